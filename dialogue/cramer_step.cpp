@@ -1,0 +1,36 @@
+#include "dialogue/cramer_step.h"
+
+#include "dialogue/entry.h"
+#include "solver/cramer.h"
+#include "solver/det.h"
+
+namespace dialogue {
+
+void solve(Console& con, int n, Matrix& a, const Vector& b, Matrix& c, Vector& e, Vector& x, float& l) {
+    for (int k = 1; k <= n; ++k) {
+        solver::substitute(a, b, n, k, c);
+        console::printf(con, "\n\nMatrix A[%d]:\n", k);
+        dis(con, c, n, n);
+        e[k] = solver::det(c, n);
+    }
+    const solver::Augmented ab = solver::augment(a, b, n);
+    l = solver::det(a, n);
+    switch (solver::verdict(l, e, n, ab)) {
+        case solver::Verdict::unique:
+            console::printf(con, "\n\nYour answer is here\n");
+            for (int i = 1; i <= n; ++i) {
+                x[i] = solver::quotient(e[i], l);
+                console::printf(con, "\nx[%d]=\t%g/%g=\t%g", i, e[i], l, x[i]);
+            }
+            console::printf(con, "\n");
+            break;
+        case solver::Verdict::no_root:
+            console::printf(con, "\n\nNo root\n");
+            break;
+        case solver::Verdict::many_root:
+            console::printf(con, "\n\nMany root\n");
+            break;
+    }
+}
+
+}  // namespace dialogue

@@ -1,0 +1,101 @@
+#include "dialogue/dialogue.h"
+
+#include "dialogue/cramer_step.h"
+#include "dialogue/entry.h"
+#include "dialogue/screens.h"
+
+namespace dialogue {
+
+namespace {
+
+constexpr int kWriteFailed = 1;
+
+// Asks for the order until one the tables hold arrives.
+bool ask_order(Console& con, int& n) {
+    for (;;) {
+        if (!ask(con, n, "Input the system's dimension:\t")) {
+            return false;
+        }
+        if (n <= solver::kMaxOrder) {
+            return true;
+        }
+        console::drop_line(con);
+        console::fresh_line(con);
+        console::printf(con, "The dimension can be at most 9, please type it again.\n");
+    }
+}
+
+// One system from its order to its answer. False when the input ends first.
+bool pass(Console& con, int& n, Matrix& a, Vector& b, Matrix& c, Vector& e, Vector& x, float& l) {
+    underline(con);
+    console::printf(con, "Solving Equation System Linear AX=B\n");
+    if (!ask_order(con, n)) {
+        return false;
+    }
+    console::printf(con, "Matrix A:\n");
+    if (!get(con, a, n, n)) {
+        return false;
+    }
+    console::printf(con, "Matrix B:\n");
+    for (int i = 1; i <= n; ++i) {
+        if (!ask(con, b[i], "e%d=\t", i)) {
+            return false;
+        }
+    }
+    console::printf(con, "Matrix A:\n");
+    dis(con, a, n, n);
+    solve(con, n, a, b, c, e, x, l);
+    return true;
+}
+
+// The menu until 'c'. False when the input ends first.
+bool menu(Console& con) {
+    for (;;) {
+        underline(con);
+        console::printf(con, "Would you like to continu?\n");
+        console::printf(con, "Please selectt your option\n");
+        console::printf(con, "'c' to continu\n");
+        console::printf(con, "'h' for help\n");
+        console::printf(con, "'a' about the author\n");
+        console::printf(con, "Input your choice here:");
+        const std::optional<char> g = console::getche(con);
+        if (!g) {
+            return false;
+        }
+        console::printf(con, "\n");
+        switch (*g) {
+            case 'c':
+                return true;
+            case 'h':
+                help(con);
+                break;
+            case 'a':
+                about(con);
+                break;
+            default:
+                console::printf(con, "No way! You choose the wrong option.\n");
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+int run(Console& con) {
+    int n = 0;
+    Matrix a{};
+    Vector b{};
+    Matrix c{};
+    Vector e{};
+    Vector x{};
+    float l = 0.0F;
+
+    console::clrscr(con);
+    help(con);
+    while (pass(con, n, a, b, c, e, x, l) && menu(con)) {
+    }
+    console::fresh_line(con);
+    return console::flush(con) ? 0 : kWriteFailed;
+}
+
+}  // namespace dialogue

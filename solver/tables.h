@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+
+namespace solver {
+
+// The largest order the tables hold; row and column 0 stay unused so that
+// indices run from 1 as the dialogue counts them.
+inline constexpr int kMaxOrder = 9;
+inline constexpr int kSize = kMaxOrder + 1;
+
+using Matrix = std::array<std::array<float, kSize>, kSize>;
+using Vector = std::array<float, kSize>;
+
+// A with the column B beside it, for the rank test: n rows, n + 1 columns.
+using Augmented = std::array<std::array<float, kSize + 1>, kSize>;
+
+}  // namespace solver
