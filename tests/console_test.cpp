@@ -1,1 +1,197 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "console/console.h"
+
+namespace {
+
+using console::Console;
+using console::Got;
+
+std::string g(float v) {
+    char buffer[console::kNumberText];
+    return std::string(console::format_g(v, buffer));
+}
+
+TEST(FormatG, SixSignificantDigitsAndTheConsoleSpecials) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {1.0F, "1"},
+        {0.5F, "0.5"},
+        {1000000.0F, "1e+06"},
+        {0.0001F, "0.0001"},
+        {0.00001F, "1e-05"},
+        {123456789.0F, "1.23457e+08"},
+        {123456.0F, "123456"},
+        {-2.5F, "-2.5"},
+        {1.0F / 3.0F, "0.333333"},
+        {0.0F, "0"},
+        {-0.0F, "0"},
+        {std::numeric_limits<float>::infinity(), "+INF"},
+        {-std::numeric_limits<float>::infinity(), "-INF"},
+        {std::numeric_limits<float>::quiet_NaN(), "+NAN"},
+        {-std::numeric_limits<float>::quiet_NaN(), "-NAN"},
+        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+        {-std::numeric_limits<float>::max(), "-3.40282e+38"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(g(c.value), c.text) << c.text;
+    }
+}
+
+TEST(Printf, FillsTheTemplateInOrder) {
+    Console con = console::in_memory("");
+    console::printf(con, "\nx[%d]=\t%g/%g=\t%g", 1, -3.0F, -3.0F, 1.0F);
+    console::printf(con, "e%d%d=\t", 1, 2);
+    console::printf(con, "100%%");
+    EXPECT_EQ(con.out, "\nx[1]=\t-3/-3=\t1e12=\t100%");
+}
+
+struct ColumnCase {
+    int before;        // characters already on the line
+    const char* text;  // then written
+    const char* tail;  // what the output ends with
+    int column;
+};
+
+TEST(Put, KeepsToEightyColumns) {
+    const ColumnCase cases[] = {
+        {80, "\n", "x\n\n", 0},  // a full line wraps, the line end then leaves an empty one
+        {79, "", "x", 79},
+        {72, "\t", "x\n", 0},  // a tab that would reach column 80 ends the line
+        {76, "\t", "x\n", 0},
+        {71, "\t", "x\t", 72},
+        {3, "\t", "x\t", 8},
+        {0, "\t", "\t", 8},
+        {8, "\t", "x\t", 16},
+    };
+    for (const ColumnCase& c : cases) {
+        Console con = console::in_memory("");
+        console::put(con, std::string(static_cast<std::size_t>(c.before), 'x'));
+        console::put(con, c.text);
+        EXPECT_EQ(con.out.substr(con.out.size() - std::strlen(c.tail)), c.tail) << c.before << " " << c.text;
+        EXPECT_EQ(con.column, c.column) << c.before << " " << c.text;
+    }
+}
+
+TEST(Words, IntegerForms) {
+    for (const char* word : {"0", "9", "-1", "+0", "0009", "99999999999999999999", "-12"}) {
+        EXPECT_TRUE(console::is_integer_word(word)) << word;
+    }
+    for (const char* word : {"", "+", "-", "1.0", "1e2", "0x10", "1,5", "--1", "1-", " 1"}) {
+        EXPECT_FALSE(console::is_integer_word(word)) << word;
+    }
+    EXPECT_FALSE(console::is_integer_word(std::string_view("1\0", 2)));
+}
+
+TEST(Words, RealForms) {
+    for (const char* word : {"1", "-1", "+1", "1.", "1.5", ".5", "-.5", "1e5", "1E+5", "1.5e-3", "0009.000", "3.5e38"}) {
+        EXPECT_TRUE(console::is_real_word(word)) << word;
+    }
+    for (const char* word :
+         {"", ".", "-", "+.", "e5", ".e5", "1e", "1e+", "inf", "nan", "-inf", "0x1p3", "1,5", "1.5.", "1..5", "1e5.0",
+          "--1", "1f", "١"}) {
+        EXPECT_FALSE(console::is_real_word(word)) << word;
+    }
+}
+
+TEST(Words, IntegerValuesSaturate) {
+    EXPECT_EQ(console::integer_value("0009"), 9);
+    EXPECT_EQ(console::integer_value("+0"), 0);
+    EXPECT_EQ(console::integer_value("-7"), -7);
+    EXPECT_EQ(console::integer_value("99999999999999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ(console::integer_value("-99999999999999999999"), std::numeric_limits<int>::min());
+}
+
+std::uint32_t bits(float v) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+TEST(Words, RealValuesRoundStraightToSinglePrecision) {
+    const struct {
+        const char* text;
+        std::uint32_t bits;
+    } cases[] = {
+        {"0.1", 0x3dcccccdU},
+        {"16777217", 0x4b800000U},  // 16777216
+        {"3.5e38", 0x7f800000U},    // +INF
+        {"-3.5e38", 0xff800000U},
+        {"7.0064923216240854e-46", 0x00000001U},  // the smallest subnormal
+        {"1e-50", 0x00000000U},
+        {"-1e-50", 0x80000000U},
+        // Just above the midpoint of 1 and the next float; through double
+        // it would land on the midpoint and round down to 1.
+        {"1.0000000596046447753906251", 0x3f800001U},
+    };
+    for (const auto& c : cases) {
+        // A word is taken out of a line, so it ends at a separator.
+        const std::string line = std::string(c.text) + "\n";
+        EXPECT_EQ(bits(console::real_value(std::string_view(line).substr(0, line.size() - 1))), c.bits) << c.text;
+    }
+}
+
+TEST(Scanf, NumbersShareALineAndLinesMayEndInCrLf) {
+    Console con = console::in_memory("1 2.5\t-3\r\n\n  4\r\n5");
+    int n = 0;
+    float v = 0.0F;
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 1);
+    for (const float expected : {2.5F, -3.0F, 4.0F, 5.0F}) {
+        ASSERT_EQ(console::scanf(con, v), Got::number);
+        EXPECT_EQ(v, expected);
+    }
+    EXPECT_EQ(console::scanf(con, v), Got::end);
+    EXPECT_EQ(console::scanf(con, n), Got::end);
+}
+
+TEST(Scanf, LeavesTheTargetAloneOnABadWord) {
+    Console con = console::in_memory("x1 7\n8\n");
+    float v = 42.0F;
+    EXPECT_EQ(console::scanf(con, v), Got::not_a_number);
+    EXPECT_EQ(v, 42.0F);
+    console::drop_line(con);
+    ASSERT_EQ(console::scanf(con, v), Got::number);
+    EXPECT_EQ(v, 8.0F);
+}
+
+TEST(Getche, TakesTheByteAfterTheBufferedLineAndLeavesTheLine) {
+    Console con = console::in_memory("1 2\nc3\n");
+    int n = 0;
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(console::getche(con), 'c');
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(con.out, "c");
+}
+
+TEST(Getche, EchoesOnlyPrintableKeysAndEnds) {
+    Console con = console::in_memory("\n\x1b" "a");
+    EXPECT_EQ(console::getche(con), '\n');
+    EXPECT_EQ(console::getche(con), '\x1b');
+    EXPECT_EQ(console::getche(con), 'a');
+    EXPECT_EQ(console::getche(con), std::nullopt);
+    EXPECT_EQ(con.out, "a");
+}
+
+TEST(NextWord, TakesAVeryLongLineWhole) {
+    std::string input(1 << 20, '7');
+    input += " 8";
+    Console con = console::in_memory(input);
+    const auto word = console::next_word(con);
+    ASSERT_TRUE(word);
+    EXPECT_EQ(word->size(), std::size_t{1} << 20);
+    EXPECT_EQ(console::next_word(con), std::string_view("8"));
+}
+
+}  // namespace
