@@ -1,0 +1,221 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace process {
+
+int exit_status(int wait_status) {
+    if (WIFEXITED(wait_status)) {
+        return WEXITSTATUS(wait_status);
+    }
+    if (WIFSIGNALED(wait_status)) {
+        return 128 + WTERMSIG(wait_status);
+    }
+    return -1;
+}
+
+Result run_piped(const std::string& binary, std::string_view input) {
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        close(to_child[0]);
+        close(to_child[1]);
+        close(from_child[0]);
+        close(from_child[1]);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    // Feed and drain at once, so neither side blocks on a full pipe.
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(to_child[1], F_SETFL, O_NONBLOCK);
+    Result result;
+    std::size_t sent = 0;
+    bool feeding = true;
+    if (input.empty()) {
+        close(to_child[1]);
+        feeding = false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        pollfd watch[2] = {{from_child[0], POLLIN, 0}, {feeding ? to_child[1] : -1, POLLOUT, 0}};
+        if (poll(watch, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (feeding && (watch[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t done = write(to_child[1], input.data() + sent, input.size() - sent);
+            if (done > 0) {
+                sent += static_cast<std::size_t>(done);
+            }
+            if ((done < 0 && errno != EAGAIN) || sent == input.size()) {
+                close(to_child[1]);
+                feeding = false;
+            }
+        }
+        if ((watch[0].revents & (POLLIN | POLLHUP)) != 0) {
+            const ssize_t got = read(from_child[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            result.output.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    if (feeding) {
+        close(to_child[1]);
+    }
+    close(from_child[0]);
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    result.status = exit_status(wait_status);
+    return result;
+}
+
+Terminal::Terminal(const std::string& binary) {
+    struct winsize size {};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) {
+        throw std::runtime_error("forkpty");
+    }
+    if (pid_ == 0) {
+        // Act as a job-control shell: the program runs as the terminal's
+        // foreground job with a parent in its session, so that Ctrl+Z can
+        // stop it (a stop in an orphaned process group is discarded).
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            ::signal(SIGTTOU, SIG_IGN);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            ::signal(SIGTTOU, SIG_DFL);
+            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(job, job);
+        int wait_status = 0;
+        while (waitpid(job, &wait_status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(exit_status(wait_status));
+    }
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+}
+
+Terminal::~Terminal() {
+    const pid_t job = tcgetpgrp(master_);
+    if (job > 0 && job != pid_) {
+        kill(job, SIGKILL);
+    }
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (slave_ >= 0) {
+        close(slave_);
+    }
+    close(master_);
+}
+
+void Terminal::type(std::string_view keys) {
+    while (!keys.empty()) {
+        const ssize_t done = write(master_, keys.data(), keys.size());
+        if (done <= 0) {
+            return;
+        }
+        keys.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
+void Terminal::read_available(int timeout_ms) {
+    pollfd watch{master_, POLLIN, 0};
+    if (poll(&watch, 1, timeout_ms) <= 0) {
+        return;
+    }
+    char buffer[4096];
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+        seen_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool Terminal::wait_for(std::string_view text, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const std::size_t at = seen_.find(text, matched_);
+        if (at != std::string::npos) {
+            matched_ = at + text.size();
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        read_available(20);
+    }
+}
+
+int Terminal::wait_exit(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int wait_status = 0;
+        const pid_t done = waitpid(pid_, &wait_status, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            read_available(0);
+            return exit_status(wait_status);
+        }
+        read_available(10);
+    }
+    return -1;
+}
+
+void Terminal::signal(int signal_number) {
+    const pid_t job = tcgetpgrp(master_);
+    if (job > 0) {
+        kill(job, signal_number);
+    }
+}
+
+bool Terminal::line_mode_restored() const {
+    struct termios mode {};
+    if (tcgetattr(slave_, &mode) != 0) {
+        return false;
+    }
+    return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0;
+}
+
+}  // namespace process
+
+namespace process {
+
+bool Terminal::job_stopped() const {
+    const pid_t job = tcgetpgrp(master_);
+    std::ifstream stat("/proc/" + std::to_string(job) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // pid (name) state ...: the state follows the last ')'.
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+}
+
+}  // namespace process

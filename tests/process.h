@@ -1,0 +1,54 @@
+#pragma once
+
+// Runs the real program the way its users do: through pipes, and at a
+// pseudo-terminal.
+
+#include <string>
+#include <string_view>
+
+namespace process {
+
+struct Result {
+    std::string output;
+    int status = -1;  // exit status, or 128 + signal number
+};
+
+// Runs `binary` with `input` on a pipe to its stdin (written whole, then
+// closed) and collects its stdout.
+Result run_piped(const std::string& binary, std::string_view input);
+
+// The exit status of a waited-for child, or 128 + signal.
+int exit_status(int wait_status);
+
+// The program at a pseudo-terminal. The slave side stays open here too, so
+// its modes can be read after the program has ended.
+class Terminal {
+public:
+    explicit Terminal(const std::string& binary);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void type(std::string_view keys);
+    // Reads until `text` has appeared after the last match; false after
+    // `seconds` without it.
+    bool wait_for(std::string_view text, double seconds = 5.0);
+    // Waits for the program to end and returns its status (-1 on timeout).
+    int wait_exit(double seconds = 5.0);
+    void signal(int signal_number);
+
+    bool line_mode_restored() const;  // ICANON and ECHO on
+    bool job_stopped() const;         // the program is stopped (state T)
+    const std::string& seen() const { return seen_; }
+    int pid() const { return pid_; }
+
+private:
+    void read_available(int timeout_ms);
+    int master_ = -1;
+    int slave_ = -1;
+    int pid_ = -1;
+    std::string seen_;
+    std::size_t matched_ = 0;
+};
+
+}  // namespace process
