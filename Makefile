@@ -1,9 +1,10 @@
+SHELL := /bin/bash
 # A thin front over CMake: the build tree is build/, the program build/cramer.
 BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test clean
+.PHONY: all configure build run test fuzz clean
 
 all: build
 
@@ -18,6 +19,19 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The whole dialogue under libFuzzer for FUZZ_SECONDS, from the seed corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAMER_FUZZ=ON -DBUILD_TESTING=OFF
+	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target dialogue_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=128 \
+	  -dict=fuzz/dialogue.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus 2>&1 \
+	  | tee $(FUZZ_BUILD)/fuzz.log | grep -E '^(Done|stat::number_of_executed_units|==|invariant)' ; \
+	  test $${PIPESTATUS[0]} -eq 0
 
 clean:
 	rm -rf $(BUILD)

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/terminal.h"
 
@@ -203,27 +204,56 @@ void clrscr(Console& con) {
     con.column = 0;
 }
 
+namespace {
+
+// The end of the run of characters before the first line end or tab.
+const char* plain_run_end(const char* begin, const char* end) {
+    // Values and tabs are short: a loop beats two library calls there.
+    constexpr std::ptrdiff_t kShort = 16;
+    if (end - begin <= kShort) {
+        while (begin != end && *begin != '\n' && *begin != '\t') {
+            ++begin;
+        }
+        return begin;
+    }
+    const auto size = static_cast<std::size_t>(end - begin);
+    const auto* line_end = static_cast<const char*>(std::memchr(begin, '\n', size));
+    if (line_end != nullptr) {
+        end = line_end;
+    }
+    const auto* tab = static_cast<const char*>(std::memchr(begin, '\t', static_cast<std::size_t>(end - begin)));
+    return tab != nullptr ? tab : end;
+}
+
+}  // namespace
+
 void put(Console& con, std::string_view text) {
-    for (const char ch : text) {
-        if (ch == '\n') {
-            con.out += '\n';
-            con.column = 0;
-        } else if (ch == '\t') {
-            const int stop = (con.column / 8 + 1) * 8;
-            if (stop >= kWidth) {
-                con.out += '\n';
-                con.column = 0;
-            } else {
-                con.out += '\t';
-                con.column = stop;
-            }
-        } else {
-            con.out += ch;
-            if (++con.column == kWidth) {
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    while (next != end) {
+        // Ordinary characters go out as one run, as far as the line has room.
+        const auto room = static_cast<std::ptrdiff_t>(kWidth - con.column);
+        const char* const limit = end - next > room ? next + room : end;
+        const char* const stop = plain_run_end(next, limit);
+        if (stop != next) {
+            con.out.append(next, static_cast<std::size_t>(stop - next));
+            con.column += static_cast<int>(stop - next);
+            next = stop;
+            if (con.column == kWidth) {
                 con.out += '\n';  // the console wraps at its last column
                 con.column = 0;
             }
+            continue;
         }
+        if (*next == '\t') {
+            const int tab_stop = (con.column / 8 + 1) * 8;
+            con.out += tab_stop >= kWidth ? '\n' : '\t';
+            con.column = tab_stop >= kWidth ? 0 : tab_stop;
+        } else {
+            con.out += '\n';
+            con.column = 0;
+        }
+        ++next;
     }
 }
 
@@ -257,8 +287,9 @@ std::string_view format_g(float v, char* buffer) {
     if (std::isnan(v)) {
         return std::signbit(v) ? "-NAN" : "+NAN";
     }
-    const auto result =
-        std::to_chars(buffer, buffer + kNumberText, static_cast<double>(v), std::chars_format::general, 6);
+    // Six digits of the exact value: the same text as for v widened to
+    // double, and quicker.
+    const auto result = std::to_chars(buffer, buffer + kNumberText, v, std::chars_format::general, 6);
     return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
@@ -269,14 +300,11 @@ std::string_view format_d(int v, char* buffer) {
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     std::size_t used = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            continue;
-        }
-        put(con, format.substr(start, i - start));
-        const char conversion = format[++i];
-        start = i + 1;
+    for (std::size_t at = format.find('%'); at != std::string_view::npos && at + 1 < format.size();
+         at = format.find('%')) {
+        put(con, format.substr(0, at));
+        const char conversion = format[at + 1];
+        format.remove_prefix(at + 2);
         char buffer[kNumberText];
         if (conversion == '%') {
             put(con, "%");
@@ -294,7 +322,7 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
     }
     assert(used == count);
     (void)count;
-    put(con, format.substr(start));
+    put(con, format);
     if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
         flush(con);
     }

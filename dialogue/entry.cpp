@@ -23,10 +23,13 @@ void dis(Console& con, const Matrix& a, int m, int n) {
 }
 
 void underline(Console& con) {
+    // A full row of the console, written at once; it wraps by itself, so
+    // the closing line end leaves an empty line below it.
+    static constexpr std::string_view kRow =
+        "********************************************************************************";
+    static_assert(kRow.size() == console::kWidth);
     console::printf(con, "\n");
-    for (int i = 1; i <= console::kWidth; ++i) {
-        console::printf(con, "*");
-    }
+    console::put(con, kRow);
     console::printf(con, "\n");
 }
 
