@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -88,9 +89,175 @@ Result run_piped(const std::string& binary, std::string_view input) {
     }
     close(from_child[0]);
     int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
+    struct rusage usage {};
+    wait4(pid, &wait_status, 0, &usage);
     result.status = exit_status(wait_status);
+    result.peak_rss_kib = usage.ru_maxrss;
     return result;
+}
+
+namespace {
+
+// Waits for pid up to `seconds`, then kills it; the status, -1 on timeout.
+int wait_or_kill(pid_t pid, double seconds, long* peak_rss_kib) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int wait_status = 0;
+        struct rusage usage {};
+        if (wait4(pid, &wait_status, WNOHANG, &usage) == pid) {
+            if (peak_rss_kib != nullptr) {
+                *peak_rss_kib = usage.ru_maxrss;
+            }
+            return exit_status(wait_status);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        usleep(2000);
+    }
+}
+
+}  // namespace
+
+Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds) {
+    if (in == Input::pipe && out == Output::pipe) {
+        return run_piped(binary, input);
+    }
+    int to_child[2] = {-1, -1};
+    int from_child[2] = {-1, -1};
+    if ((in == Input::pipe && pipe(to_child) != 0) || (out != Output::full_device && pipe(from_child) != 0)) {
+        throw std::runtime_error("pipe");
+    }
+    if (out == Output::reader_gone) {
+        close(from_child[0]);
+        from_child[0] = -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        if (in == Input::pipe) {
+            dup2(to_child[0], STDIN_FILENO);
+        } else if (in == Input::null_device) {
+            const int null_fd = open("/dev/null", O_RDONLY);
+            dup2(null_fd, STDIN_FILENO);
+        } else {
+            close(STDIN_FILENO);
+        }
+        if (out == Output::full_device) {
+            const int full_fd = open("/dev/full", O_WRONLY);
+            dup2(full_fd, STDOUT_FILENO);
+        } else {
+            dup2(from_child[1], STDOUT_FILENO);
+        }
+        for (int fd = 3; fd < 64; ++fd) {
+            close(fd);
+        }
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Result result;
+    if (in == Input::pipe) {
+        close(to_child[0]);
+        signal(SIGPIPE, SIG_IGN);
+        std::size_t sent = 0;
+        while (sent < input.size()) {
+            const ssize_t done = ::write(to_child[1], input.data() + sent, input.size() - sent);
+            if (done <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(done);
+        }
+        close(to_child[1]);
+    }
+    if (from_child[1] >= 0) {
+        close(from_child[1]);
+    }
+    if (from_child[0] >= 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(from_child[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            result.output.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(from_child[0]);
+    }
+    result.status = wait_or_kill(pid, seconds, &result.peak_rss_kib);
+    return result;
+}
+
+Piped::Piped(const std::string& binary) {
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        for (int fd = 3; fd < 64; ++fd) {
+            close(fd);
+        }
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    to_child_ = to_child[1];
+    from_child_ = from_child[0];
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+Piped::~Piped() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (to_child_ >= 0) {
+        close(to_child_);
+    }
+    close(from_child_);
+}
+
+void Piped::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(to_child_, bytes.data(), bytes.size());
+        if (done <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
+bool Piped::wait_for(std::string_view text, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (seen_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        pollfd watch{from_child_, POLLIN, 0};
+        if (poll(&watch, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t got = read(from_child_, buffer, sizeof buffer);
+            if (got <= 0) {
+                return seen_.find(text) != std::string::npos;
+            }
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    return true;
+}
+
+void Piped::signal(int signal_number) { kill(pid_, signal_number); }
+
+int Piped::wait_exit(double seconds) {
+    const int status = wait_or_kill(pid_, seconds, nullptr);
+    pid_ = -1;
+    return status;
 }
 
 Terminal::Terminal(const std::string& binary) {

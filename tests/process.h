@@ -10,7 +10,8 @@ namespace process {
 
 struct Result {
     std::string output;
-    int status = -1;  // exit status, or 128 + signal number
+    int status = -1;          // exit status, or 128 + signal number
+    long peak_rss_kib = 0;    // the child's largest resident set
 };
 
 // Runs `binary` with `input` on a pipe to its stdin (written whole, then
@@ -19,6 +20,38 @@ Result run_piped(const std::string& binary, std::string_view input);
 
 // The exit status of a waited-for child, or 128 + signal.
 int exit_status(int wait_status);
+
+// Where the program's standard streams go, for the cases a pipe test
+// cannot set up: no stdin at all, /dev/null, /dev/full, a reader that has
+// gone.
+enum class Input { pipe, closed, null_device };
+enum class Output { pipe, full_device, reader_gone };
+
+// Runs `binary` with the given streams; output is collected only for
+// Output::pipe. Gives up (status -1) after `seconds`.
+Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds = 20.0);
+
+// The program on pipes that stay open, for signals at a chosen moment.
+class Piped {
+public:
+    explicit Piped(const std::string& binary);
+    ~Piped();
+    Piped(const Piped&) = delete;
+    Piped& operator=(const Piped&) = delete;
+
+    void write(std::string_view bytes);
+    // Reads until `text` has appeared in the output; false after `seconds`.
+    bool wait_for(std::string_view text, double seconds = 5.0);
+    void signal(int signal_number);
+    int wait_exit(double seconds = 5.0);
+    const std::string& seen() const { return seen_; }
+
+private:
+    int to_child_ = -1;
+    int from_child_ = -1;
+    int pid_ = -1;
+    std::string seen_;
+};
 
 // The program at a pseudo-terminal. The slave side stays open here too, so
 // its modes can be read after the program has ended.

@@ -76,13 +76,27 @@ TEST(AtATerminal, CtrlCEndsWith255AndRestoresTheMode) {
 }
 
 TEST(AtATerminal, EndSignalsGive255WithTheModeRestored) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-        process::Terminal term(CRAMER_BINARY);
-        to_menu(term);
-        term.signal(signal_number);
-        EXPECT_EQ(term.wait_exit(), 255) << signal_number;
-        EXPECT_TRUE(term.line_mode_restored()) << signal_number;
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        for (const bool at_menu : {true, false}) {
+            process::Terminal term(CRAMER_BINARY);
+            if (at_menu) {
+                to_menu(term);
+            } else {
+                ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            }
+            term.signal(signal_number);
+            EXPECT_EQ(term.wait_exit(), 255) << signal_number << " at menu: " << at_menu;
+            EXPECT_TRUE(term.line_mode_restored()) << signal_number << " at menu: " << at_menu;
+        }
     }
+}
+
+TEST(AtATerminal, CtrlBackslashAtTheMenuGives255) {
+    process::Terminal term(CRAMER_BINARY);
+    to_menu(term);
+    term.type("\x1c");
+    EXPECT_EQ(term.wait_exit(), 255);
+    EXPECT_TRUE(term.line_mode_restored());
 }
 
 TEST(AtATerminal, CtrlDEndsTheInputAtThePromptAndAtTheMenu) {

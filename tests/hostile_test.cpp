@@ -1,0 +1,169 @@
+// Whatever arrives on the program's input and whatever happens to its
+// output, it answers, keeps its memory to what the input needs, and ends
+// with the documented status.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+constexpr const char* kMenuPrompt = "Input your choice here:";
+constexpr long kMiB = 1024;  // in KiB, as rusage counts
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string start_screen() {
+    std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
+    const std::size_t size = std::size_t{64} << 20;
+    std::string line = "9";
+    line.reserve(size + 2);
+    while (line.size() + 2 <= size) {
+        line += " 1";
+    }
+    const process::Result result = process::run_piped(CRAMER_BINARY, line);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
+    EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
+    EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
+    EXPECT_LT(result.peak_rss_kib, 3 * 64 * kMiB);
+}
+
+TEST(HugeInput, AHundredThousandDigitNumber) {
+    const std::string huge = "1" + std::string(99999, '0');
+    const std::string tiny = "0." + std::string(99999, '0') + "1";
+    const process::Result result = process::run_piped(CRAMER_BINARY, "1\n" + huge + "\n" + tiny + "\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("Matrix A:\n\n+INF\t"), std::string::npos);
+    EXPECT_NE(result.output.find("\nx[1]=\t0/+INF=\t0\n"), std::string::npos);
+}
+
+TEST(HugeInput, TenMillionWordsOnALineFeedOneSystemAndTheRestWaits) {
+    // 2·I and B = 1..9, then words that no read reaches before the input ends.
+    std::string line = "9";
+    for (int i = 1; i <= 9; ++i) {
+        for (int j = 1; j <= 9; ++j) {
+            line += i == j ? " 2" : " 0";
+        }
+    }
+    for (int i = 1; i <= 9; ++i) {
+        line += " " + std::to_string(i);
+    }
+    const int words = 10'000'000;
+    line.reserve(line.size() + 2 * words + 1);
+    for (int w = 91; w < words; ++w) {
+        line += " 7";
+    }
+    line += "\n";
+    const process::Result result = process::run_piped(CRAMER_BINARY, line);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("\nx[1]=\t256/512=\t0.5"), std::string::npos);
+    EXPECT_NE(result.output.find("\nx[9]=\t2304/512=\t4.5\n"), std::string::npos);
+    EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
+    EXPECT_LT(result.peak_rss_kib, static_cast<long>(3 * line.size() / 1024) + 16 * kMiB);
+}
+
+struct OrderCase {
+    const char* word;
+    const char* tail;  // how the output ends when the input ends after the word
+};
+
+TEST(OrderWords, EachIsTakenAsTheOrderItSaysOrRefused) {
+    const std::string refused = "The dimension can be at most 9, please type it again.\nInput the system's dimension:\t\n";
+    const std::string empty_system = "\n\nYour answer is here\n\n";
+    const OrderCase cases[] = {
+        {"9", "Matrix A:\ne11=\t\n"},
+        {"0009", "Matrix A:\ne11=\t\n"},
+        {"10", refused.c_str()},
+        {"99999999999999999999", refused.c_str()},
+        {"-1", empty_system.c_str()},
+        {"+0", empty_system.c_str()},
+        {"-99999999999999999999", empty_system.c_str()},
+    };
+    for (const OrderCase& c : cases) {
+        const process::Result result = process::run_piped(CRAMER_BINARY, std::string(c.word) + "\n");
+        EXPECT_EQ(result.status, 0) << c.word;
+        const std::string tail = c.tail;
+        if (tail == empty_system) {
+            EXPECT_NE(result.output.find("Matrix A:\nMatrix B:\nMatrix A:\n" + tail), std::string::npos) << c.word;
+            EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n")) << c.word;
+        } else {
+            EXPECT_TRUE(ends_with(result.output, tail)) << c.word;
+        }
+    }
+}
+
+TEST(Streams, NoStdinAndAnEmptyStdinEndAtTheFirstPrompt) {
+    for (const process::Input in : {process::Input::closed, process::Input::null_device}) {
+        const process::Result result = process::run_with(CRAMER_BINARY, "", in, process::Output::pipe);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output, start_screen());
+    }
+}
+
+TEST(Streams, AnUnwritableOutputEndsQuietlyWithStatusOne) {
+    // Enough systems that the output outgrows any buffer on the way.
+    std::string input;
+    for (int pass = 0; pass < 50; ++pass) {
+        input += "9\n";
+        for (int w = 0; w < 90; ++w) {
+            input += w % 10 == 0 ? "3 " : "1 ";
+        }
+        input += "\nc";
+    }
+    for (const process::Output out : {process::Output::full_device, process::Output::reader_gone}) {
+        const process::Result result = process::run_with(CRAMER_BINARY, input, process::Input::pipe, out);
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+TEST(Signals, EndTheProgramWith255WhereverItIs) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        {
+            process::Piped program(CRAMER_BINARY);
+            ASSERT_TRUE(program.wait_for("Input the system's dimension:\t"));
+            program.signal(signal_number);
+            EXPECT_EQ(program.wait_exit(), 255) << "at the order prompt, signal " << signal_number;
+        }
+        {
+            process::Piped program(CRAMER_BINARY);
+            program.write("0\n");
+            ASSERT_TRUE(program.wait_for(kMenuPrompt));
+            program.signal(signal_number);
+            EXPECT_EQ(program.wait_exit(), 255) << "at the menu, signal " << signal_number;
+        }
+        {
+            // Nobody reads: the program blocks part way through its output.
+            process::Piped program(CRAMER_BINARY);
+            std::string input;
+            for (int pass = 0; pass < 40; ++pass) {
+                input += "9\n";
+                for (int w = 0; w < 90; ++w) {
+                    input += "1.25 ";
+                }
+                input += "\nc";
+            }
+            program.write(input);
+            usleep(200 * 1000);
+            program.signal(signal_number);
+            EXPECT_EQ(program.wait_exit(), 255) << "mid-output, signal " << signal_number;
+        }
+    }
+}
+
+}  // namespace
