@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test fuzz clean
+.PHONY: all configure build run test fuzz sanitize lint clean
 
 all: build
 
@@ -33,5 +33,24 @@ fuzz:
 	  | tee $(FUZZ_BUILD)/fuzz.log | grep -E '^(Done|stat::number_of_executed_units|==|invariant)' ; \
 	  test $${PIPESTATUS[0]} -eq 0
 
+# The whole test suite built with AddressSanitizer and UBSan; any report fails.
+SAN_BUILD ?= build-asan
+sanitize:
+	@test -f $(SAN_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAMER_SANITIZE=ON
+	$(CMAKE) --build $(SAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=87:print_stacktrace=1 \
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Static checks: formatting, clang-tidy and cppcheck over the project's code.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+lint: configure
+	clang-format --dry-run -Werror $(SOURCES)
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '/(console|dialogue|solver|tests)/' > $(BUILD)/clang-tidy.log 2>&1 \
+	  || { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
+	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(FUZZ_BUILD) fuzz/dialogue_fuzz.cpp; fi
+	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
+	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD)

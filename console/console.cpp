@@ -38,9 +38,7 @@ std::size_t skip_digits(std::string_view word, std::size_t i) {
     return i;
 }
 
-std::size_t skip_sign(std::string_view word) {
-    return !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
-}
+std::size_t skip_sign(std::string_view word) { return !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0; }
 
 // Gets up to `most` more bytes of input into `pending`; false once it has
 // ended. Output is flushed first, since the read may wait for the user.

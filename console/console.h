@@ -50,8 +50,8 @@ struct Arg {
     enum class Kind { integer, real } kind;
     int integer;
     float real;
-    Arg(int v) : kind(Kind::integer), integer(v), real(0.0F) {}  // NOLINT: implicit by design
-    Arg(float v) : kind(Kind::real), integer(0), real(v) {}      // NOLINT: implicit by design
+    explicit Arg(int v) : kind(Kind::integer), integer(v), real(0.0F) {}
+    explicit Arg(float v) : kind(Kind::real), integer(0), real(v) {}
 };
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count);

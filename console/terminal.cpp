@@ -52,12 +52,13 @@ void on_stop_signal(int /*signal_number*/) {
         tcsetattr(key_fd, TCSANOW, &line_mode);
     }
     // Stop for real, then take the signal back on resume.
-    std::signal(SIGTSTP, SIG_DFL);
+    (void)std::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
+    (void)raise(SIGTSTP);  // returns on SIGCONT
+    // cppcheck-suppress unreachableCode
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     action.sa_flags = SA_RESTART;

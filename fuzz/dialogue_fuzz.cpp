@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -74,7 +74,7 @@ std::size_t longest_line(std::string_view input) {
 
 void check(bool holds, const char* what) {
     if (!holds) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
+        (void)std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
     }
 }

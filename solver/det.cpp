@@ -11,8 +11,7 @@ float condense(float p, float q, float r, float s) {
     // long double is the x87 format here: a 64-bit significand for the two
     // products, their difference and the quotient, and one rounding at the end.
     const long double wide_q = q;
-    return static_cast<float>((static_cast<long double>(p) * wide_q - static_cast<long double>(r) * s) /
-                              wide_q);
+    return static_cast<float>((static_cast<long double>(p) * wide_q - static_cast<long double>(r) * s) / wide_q);
 }
 
 namespace {

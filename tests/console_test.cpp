@@ -62,6 +62,7 @@ struct ColumnCase {
 };
 
 TEST(Put, KeepsToEightyColumns) {
+    // clang-format off
     const ColumnCase cases[] = {
         {80, "\n", "x\n\n", 0},  // a full line wraps, the line end then leaves an empty one
         {79, "", "x", 79},
@@ -72,6 +73,7 @@ TEST(Put, KeepsToEightyColumns) {
         {0, "\t", "\t", 8},
         {8, "\t", "x\t", 16},
     };
+    // clang-format on
     for (const ColumnCase& c : cases) {
         Console con = console::in_memory("");
         console::put(con, std::string(static_cast<std::size_t>(c.before), 'x'));
@@ -92,12 +94,12 @@ TEST(Words, IntegerForms) {
 }
 
 TEST(Words, RealForms) {
-    for (const char* word : {"1", "-1", "+1", "1.", "1.5", ".5", "-.5", "1e5", "1E+5", "1.5e-3", "0009.000", "3.5e38"}) {
+    for (const char* word :
+         {"1", "-1", "+1", "1.", "1.5", ".5", "-.5", "1e5", "1E+5", "1.5e-3", "0009.000", "3.5e38"}) {
         EXPECT_TRUE(console::is_real_word(word)) << word;
     }
-    for (const char* word :
-         {"", ".", "-", "+.", "e5", ".e5", "1e", "1e+", "inf", "nan", "-inf", "0x1p3", "1,5", "1.5.", "1..5", "1e5.0",
-          "--1", "1f", "١"}) {
+    for (const char* word : {"", ".", "-", "+.", "e5", ".e5", "1e", "1e+", "inf", "nan", "-inf", "0x1p3", "1,5", "1.5.",
+                             "1..5", "1e5.0", "--1", "1f", "١"}) {
         EXPECT_FALSE(console::is_real_word(word)) << word;
     }
 }
@@ -176,7 +178,7 @@ TEST(Getche, TakesTheByteAfterTheBufferedLineAndLeavesTheLine) {
 }
 
 TEST(Getche, EchoesOnlyPrintableKeysAndEnds) {
-    Console con = console::in_memory("\n\x1b" "a");
+    Console con = console::in_memory("\n\x1b\x61");
     EXPECT_EQ(console::getche(con), '\n');
     EXPECT_EQ(console::getche(con), '\x1b');
     EXPECT_EQ(console::getche(con), 'a');

@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "process.h"
 
@@ -41,7 +43,7 @@ TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
     EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
     EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
     EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
-    EXPECT_LT(result.peak_rss_kib, 3 * 64 * kMiB);
+    EXPECT_LT(result.peak_rss_kib, 3L * 64L * kMiB);
 }
 
 TEST(HugeInput, AHundredThousandDigitNumber) {
@@ -65,7 +67,7 @@ TEST(HugeInput, TenMillionWordsOnALineFeedOneSystemAndTheRestWaits) {
         line += " " + std::to_string(i);
     }
     const int words = 10'000'000;
-    line.reserve(line.size() + 2 * words + 1);
+    line.reserve(line.size() + std::size_t{2} * words + 1);
     for (int w = 91; w < words; ++w) {
         line += " 7";
     }
@@ -84,7 +86,8 @@ struct OrderCase {
 };
 
 TEST(OrderWords, EachIsTakenAsTheOrderItSaysOrRefused) {
-    const std::string refused = "The dimension can be at most 9, please type it again.\nInput the system's dimension:\t\n";
+    const std::string refused =
+        "The dimension can be at most 9, please type it again.\nInput the system's dimension:\t\n";
     const std::string empty_system = "\n\nYour answer is here\n\n";
     const OrderCase cases[] = {
         {"9", "Matrix A:\ne11=\t\n"},
@@ -159,7 +162,7 @@ TEST(Signals, EndTheProgramWith255WhereverItIs) {
                 input += "\nc";
             }
             program.write(input);
-            usleep(200 * 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             program.signal(signal_number);
             EXPECT_EQ(program.wait_exit(), 255) << "mid-output, signal " << signal_number;
         }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace process {
 
@@ -48,7 +49,7 @@ Result run_piped(const std::string& binary, std::string_view input) {
     close(to_child[0]);
     close(from_child[1]);
     // Feed and drain at once, so neither side blocks on a full pipe.
-    signal(SIGPIPE, SIG_IGN);
+    (void)::signal(SIGPIPE, SIG_IGN);
     fcntl(to_child[1], F_SETFL, O_NONBLOCK);
     Result result;
     std::size_t sent = 0;
@@ -115,7 +116,7 @@ int wait_or_kill(pid_t pid, double seconds, long* peak_rss_kib) {
             waitpid(pid, nullptr, 0);
             return -1;
         }
-        usleep(2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 
@@ -136,7 +137,7 @@ Result run_with(const std::string& binary, std::string_view input, Input in, Out
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        (void)::signal(SIGPIPE, SIG_DFL);
         if (in == Input::pipe) {
             dup2(to_child[0], STDIN_FILENO);
         } else if (in == Input::null_device) {
@@ -160,7 +161,7 @@ Result run_with(const std::string& binary, std::string_view input, Input in, Out
     Result result;
     if (in == Input::pipe) {
         close(to_child[0]);
-        signal(SIGPIPE, SIG_IGN);
+        (void)::signal(SIGPIPE, SIG_IGN);
         std::size_t sent = 0;
         while (sent < input.size()) {
             const ssize_t done = ::write(to_child[1], input.data() + sent, input.size() - sent);
@@ -209,7 +210,7 @@ Piped::Piped(const std::string& binary) {
     close(from_child[1]);
     to_child_ = to_child[1];
     from_child_ = from_child[0];
-    ::signal(SIGPIPE, SIG_IGN);
+    (void)::signal(SIGPIPE, SIG_IGN);
 }
 
 Piped::~Piped() {
@@ -275,9 +276,9 @@ Terminal::Terminal(const std::string& binary) {
         const pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
-            ::signal(SIGTTOU, SIG_IGN);
+            (void)::signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, getpid());
-            ::signal(SIGTTOU, SIG_DFL);
+            (void)::signal(SIGTTOU, SIG_DFL);
             execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

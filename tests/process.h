@@ -10,8 +10,8 @@ namespace process {
 
 struct Result {
     std::string output;
-    int status = -1;          // exit status, or 128 + signal number
-    long peak_rss_kib = 0;    // the child's largest resident set
+    int status = -1;        // exit status, or 128 + signal number
+    long peak_rss_kib = 0;  // the child's largest resident set
 };
 
 // Runs `binary` with `input` on a pipe to its stdin (written whole, then

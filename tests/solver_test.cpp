@@ -42,6 +42,7 @@ std::uint32_t bits(float v) {
 }
 
 struct DetCase {
+    // cppcheck-suppress unusedStructMember ; names the generated test
     const char* name;
     int n;
     Rows rows;
@@ -64,8 +65,7 @@ TEST_P(DetTable, GivesTheDeterminant) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DetTable,
     ::testing::Values(DetCase{"order_zero", 0, {{7}}, 1.0F, false}, DetCase{"negative_order", -3, {{7}}, 1.0F, false},
-                      DetCase{"order_one", 1, {{5}}, 5.0F, false},
-                      DetCase{"order_one_zero", 1, {{0}}, 0.0F, false},
+                      DetCase{"order_one", 1, {{5}}, 5.0F, false}, DetCase{"order_one_zero", 1, {{0}}, 0.0F, false},
                       DetCase{"one_rotation", 2, {{0, 1}, {1, 0}}, -1.0F, false},
                       DetCase{"anti_diagonal", 3, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, -1.0F, false},
                       DetCase{"no_rotation", 2, {{1, 1}, {2, -1}}, -3.0F, false},
@@ -134,6 +134,7 @@ TEST(Substitute, ReplacesOneColumnByB) {
 }
 
 struct VerdictCase {
+    // cppcheck-suppress unusedStructMember ; names the generated test
     const char* name;
     Rows a;
     std::vector<float> b;
@@ -164,19 +165,16 @@ using solver::Verdict;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerdictTable,
-    ::testing::Values(VerdictCase{"unique", {{1, 1}, {2, -1}}, {3, 0}, Verdict::unique},
-                      VerdictCase{"dependent", {{1, 2}, {2, 4}}, {3, 6}, Verdict::many_root},
-                      VerdictCase{"contradictory", {{1, 2}, {2, 4}}, {3, 5}, Verdict::no_root},
-                      VerdictCase{"zero_matrix_zero_b", {{0, 0}, {0, 0}}, {0, 0}, Verdict::many_root},
-                      VerdictCase{"zero_matrix_says_0_is_1", {{0, 0}, {0, 0}}, {1, 0}, Verdict::no_root},
-                      VerdictCase{"three_parallel_planes", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 2, 3},
-                                  Verdict::no_root},
-                      VerdictCase{"one_plane_three_times", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 1, 1},
-                                  Verdict::many_root},
-                      VerdictCase{"pivot_found_by_rotation", {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}}, {0, 1, 3},
-                                  Verdict::no_root},
-                      VerdictCase{"zero_column_then_rank_one", {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}}, {1, 2, 3},
-                                  Verdict::many_root}),
+    ::testing::Values(
+        VerdictCase{"unique", {{1, 1}, {2, -1}}, {3, 0}, Verdict::unique},
+        VerdictCase{"dependent", {{1, 2}, {2, 4}}, {3, 6}, Verdict::many_root},
+        VerdictCase{"contradictory", {{1, 2}, {2, 4}}, {3, 5}, Verdict::no_root},
+        VerdictCase{"zero_matrix_zero_b", {{0, 0}, {0, 0}}, {0, 0}, Verdict::many_root},
+        VerdictCase{"zero_matrix_says_0_is_1", {{0, 0}, {0, 0}}, {1, 0}, Verdict::no_root},
+        VerdictCase{"three_parallel_planes", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 2, 3}, Verdict::no_root},
+        VerdictCase{"one_plane_three_times", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 1, 1}, Verdict::many_root},
+        VerdictCase{"pivot_found_by_rotation", {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}}, {0, 1, 3}, Verdict::no_root},
+        VerdictCase{"zero_column_then_rank_one", {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}}, {1, 2, 3}, Verdict::many_root}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 TEST(Quotient, RoundsOnce) {

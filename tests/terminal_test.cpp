@@ -5,7 +5,9 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "process.h"
 
@@ -51,7 +53,7 @@ TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
     process::Terminal term(CRAMER_BINARY);
     to_menu(term);
     term.type("\x1b");
-    usleep(30 * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     term.type("[A");
     term.type("a");
     ASSERT_TRUE(term.wait_for("E-mail:")) << term.seen();
@@ -130,13 +132,13 @@ TEST(AtATerminal, SuspendedAtTheMenuItIsInLineModeAndResumesForTheKey) {
     // Stopped with the line mode back on.
     bool stopped = false;
     for (int i = 0; i < 100 && !stopped; ++i) {
-        usleep(20 * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         stopped = term.job_stopped();
     }
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(term.line_mode_restored());
     term.signal(SIGCONT);
-    usleep(100 * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     term.type("c");
     EXPECT_TRUE(term.wait_for(kTitle)) << term.seen();
 }
