@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test fuzz sanitize lint clean
+.PHONY: all configure build run test install package format fuzz sanitize lint clean
 
 all: build
 
@@ -19,6 +19,17 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+PREFIX ?= /usr/local
+install: build
+	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb of the program and its manual page, in build/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+format:
+	clang-format -i $(SOURCES)
 
 # The whole dialogue under libFuzzer for FUZZ_SECONDS, from the seed corpus.
 FUZZ_BUILD ?= build-fuzz
