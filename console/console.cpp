@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +24,11 @@ constexpr std::size_t kChunk = 1 << 16;
 constexpr std::size_t kOutputHigh = 1 << 16;
 
 constexpr bool is_separator(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+    // Blank, tab, line feed, vertical tab, form feed and carriage return.
+    constexpr std::uint64_t kSeparators =
+        (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\v') | (1ULL << '\f') | (1ULL << '\r');
+    const auto code = static_cast<unsigned char>(ch);
+    return code <= ' ' && ((kSeparators >> code) & 1U) != 0;
 }
 
 constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -194,66 +199,140 @@ Console in_memory(std::string_view input) {
     return con;
 }
 
+void OutputBuffer::grow(std::size_t more) {
+    const std::size_t wanted = std::max({2 * capacity_, size_ + more, std::size_t{4096}});
+    auto grown = std::make_unique<char[]>(wanted);
+    if (size_ > 0) {
+        std::memcpy(grown.get(), data_.get(), size_);
+    }
+    data_ = std::move(grown);
+    capacity_ = wanted;
+}
+
 void clrscr(Console& con) {
     if (con.out_terminal) {
         // Home, clear the screen, then the scrollback.
-        con.out += "\x1b[H\x1b[2J\x1b[3J";
+        constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
+        char* const at = con.out.room(kClear.size());
+        std::memcpy(at, kClear.data(), kClear.size());
+        con.out.commit(at + kClear.size());
     }
     con.column = 0;
 }
 
 namespace {
 
-// The end of the run of characters before the first line end or tab.
-const char* plain_run_end(const char* begin, const char* end) {
-    // Values and tabs are short: a loop beats two library calls there.
-    constexpr std::ptrdiff_t kShort = 16;
-    if (end - begin <= kShort) {
-        while (begin != end && *begin != '\n' && *begin != '\t') {
-            ++begin;
+// Text on its way to the output, laid out on the console's columns: a
+// character in the last column ends the line, a tab goes to the next stop
+// of 8 or ends the line when that stop is the edge. It is written straight
+// into the output buffer.
+class Layout {
+public:
+    explicit Layout(Console& con) : con_(con), column_(con.column) { grow(); }
+    ~Layout() {
+        con_.out.commit(next_);
+        con_.column = column_;
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    void text(std::string_view text) {
+        while (!text.empty()) {
+            // Each character adds at most two bytes: itself and a line end.
+            const auto room = static_cast<std::size_t>(end_ - next_) / 2;
+            if (room == 0) {
+                grow();
+                continue;
+            }
+            const std::string_view piece = text.substr(0, room);
+            text.remove_prefix(piece.size());
+            char* out = next_;
+            int column = column_;
+            for (const char ch : piece) {
+                if (ch == '\t') {
+                    const int stop = (column / 8 + 1) * 8;
+                    column = stop >= kWidth ? 0 : stop;
+                    *out++ = column == 0 ? '\n' : '\t';
+                } else if (ch == '\n') {
+                    *out++ = '\n';
+                    column = 0;
+                } else {
+                    *out++ = ch;
+                    if (++column == kWidth) {
+                        *out++ = '\n';
+                        column = 0;
+                    }
+                }
+            }
+            next_ = out;
+            column_ = column;
         }
-        return begin;
     }
-    const auto size = static_cast<std::size_t>(end - begin);
-    const auto* line_end = static_cast<const char*>(std::memchr(begin, '\n', size));
-    if (line_end != nullptr) {
-        end = line_end;
+
+    // A number's text, which holds no line ends or tabs and lies in a
+    // buffer of kNumberText bytes: copied as it is when it ends before the
+    // last column. A fixed-size copy is quicker than one of the exact size.
+    void number(std::string_view text) {
+        static_assert(kNumberText >= kLongestNumber);
+        const auto size = static_cast<std::ptrdiff_t>(text.size());
+        if (column_ + size >= kWidth || end_ - next_ < static_cast<std::ptrdiff_t>(kLongestNumber)) {
+            this->text(text);
+            return;
+        }
+        assert(text.size() <= kLongestNumber);
+        std::memcpy(next_, text.data(), kLongestNumber);
+        next_ += size;
+        column_ += static_cast<int>(size);
     }
-    const auto* tab = static_cast<const char*>(std::memchr(begin, '\t', static_cast<std::size_t>(end - begin)));
-    return tab != nullptr ? tab : end;
-}
+
+    void character(char ch) {
+        if (end_ - next_ < 2) {
+            grow();
+        }
+        if (ch == '\t') {
+            tab();
+        } else if (ch == '\n') {
+            *next_++ = '\n';
+            column_ = 0;
+        } else {
+            *next_++ = ch;
+            if (++column_ == kWidth) {
+                *next_++ = '\n';
+                column_ = 0;
+            }
+        }
+    }
+
+    void tab() {
+        if (end_ - next_ < 1) {
+            grow();
+        }
+        const int stop = (column_ / 8 + 1) * 8;
+        column_ = stop >= kWidth ? 0 : stop;
+        *next_++ = column_ == 0 ? '\n' : '\t';
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+    static constexpr std::size_t kLongestNumber = 16;  // -1.23457e+38 and the like
+
+    void grow() {
+        if (next_ != nullptr) {
+            con_.out.commit(next_);
+        }
+        next_ = con_.out.room(kChunk);
+        end_ = next_ + kChunk;
+    }
+
+    Console& con_;
+    int column_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
 
 }  // namespace
 
-void put(Console& con, std::string_view text) {
-    const char* next = text.data();
-    const char* const end = next + text.size();
-    while (next != end) {
-        // Ordinary characters go out as one run, as far as the line has room.
-        const auto room = static_cast<std::ptrdiff_t>(kWidth - con.column);
-        const char* const limit = end - next > room ? next + room : end;
-        const char* const stop = plain_run_end(next, limit);
-        if (stop != next) {
-            con.out.append(next, static_cast<std::size_t>(stop - next));
-            con.column += static_cast<int>(stop - next);
-            next = stop;
-            if (con.column == kWidth) {
-                con.out += '\n';  // the console wraps at its last column
-                con.column = 0;
-            }
-            continue;
-        }
-        if (*next == '\t') {
-            const int tab_stop = (con.column / 8 + 1) * 8;
-            con.out += tab_stop >= kWidth ? '\n' : '\t';
-            con.column = tab_stop >= kWidth ? 0 : tab_stop;
-        } else {
-            con.out += '\n';
-            con.column = 0;
-        }
-        ++next;
-    }
-}
+void put(Console& con, std::string_view text) { Layout(con).text(text); }
 
 void fresh_line(Console& con) {
     if (con.column != 0) {
@@ -268,27 +347,24 @@ bool flush(Console& con) {
     if (con.out_fd < 0 || con.out.empty()) {
         return true;
     }
-    if (!terminal::write_all(con.out_fd, con.out.data(), con.out.size())) {
+    if (!terminal::write_all(con.out_fd, con.out.view().data(), con.out.size())) {
         con.write_failed = true;
     }
     con.out.clear();
     return !con.write_failed;
 }
 
-std::string_view format_g(float v, char* buffer) {
-    if (v == 0.0F) {
-        return "0";  // a negative zero too
-    }
+std::string_view format_special(float v, char* buffer) {
+    const char* special = "0";  // a negative zero too
     if (std::isinf(v)) {
-        return std::signbit(v) ? "-INF" : "+INF";
+        special = std::signbit(v) ? "-INF" : "+INF";
+    } else if (std::isnan(v)) {
+        special = std::signbit(v) ? "-NAN" : "+NAN";
     }
-    if (std::isnan(v)) {
-        return std::signbit(v) ? "-NAN" : "+NAN";
-    }
-    // Six digits of the exact value: the same text as for v widened to
-    // double, and quicker.
-    const auto result = std::to_chars(buffer, buffer + kNumberText, v, std::chars_format::general, 6);
-    return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+    // Into the buffer like every other value: callers copy a fixed size.
+    const std::size_t size = std::strlen(special);
+    std::memcpy(buffer, special, size);
+    return {buffer, size};
 }
 
 std::string_view format_d(int v, char* buffer) {
@@ -297,30 +373,47 @@ std::string_view format_d(int v, char* buffer) {
 }
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
-    std::size_t used = 0;
-    for (std::size_t at = format.find('%'); at != std::string_view::npos && at + 1 < format.size();
-         at = format.find('%')) {
-        put(con, format.substr(0, at));
-        const char conversion = format[at + 1];
-        format.remove_prefix(at + 2);
-        char buffer[kNumberText];
-        if (conversion == '%') {
-            put(con, "%");
-            continue;
+    {
+        Layout layout(con);
+        std::size_t used = 0;
+        for (std::size_t at = 0; at < format.size(); ++at) {
+            if (format[at] != '%' || at + 1 == format.size()) {
+                layout.character(format[at]);
+                continue;
+            }
+            const char conversion = format[++at];
+            char buffer[kNumberText];
+            if (conversion == '%') {
+                layout.character('%');
+                continue;
+            }
+            assert(used < count);
+            const Arg& arg = args[used++];
+            if (conversion == 'd') {
+                assert(arg.kind == Arg::Kind::integer);
+                layout.number(format_d(arg.integer, buffer));
+            } else {
+                assert(conversion == 'g' && arg.kind == Arg::Kind::real);
+                layout.number(format_g(arg.real, buffer));
+            }
         }
-        assert(used < count);
-        const Arg& arg = args[used++];
-        if (conversion == 'd') {
-            assert(arg.kind == Arg::Kind::integer);
-            put(con, format_d(arg.integer, buffer));
-        } else {
-            assert(conversion == 'g' && arg.kind == Arg::Kind::real);
-            put(con, format_g(arg.real, buffer));
+        assert(used == count);
+        (void)count;
+    }
+    if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
+        flush(con);
+    }
+}
+
+void print_values(Console& con, const float* first, const float* last) {
+    {
+        Layout layout(con);
+        char buffer[kNumberText];
+        for (; first != last; ++first) {
+            layout.number(format_g(*first, buffer));
+            layout.tab();
         }
     }
-    assert(used == count);
-    (void)count;
-    put(con, format);
     if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
         flush(con);
     }
@@ -370,11 +463,19 @@ int integer_value(std::string_view word) {
 }
 
 float real_value(std::string_view word) {
-    // The word is checked and ends at a separator or at the line's end, so
-    // strtof stops exactly there. It rounds correctly to binary32 and gives
-    // infinity or the rounded subnormal out of range; errno is of no use.
+    // from_chars rounds correctly to binary32 and is quick, but leaves the
+    // value alone when it is out of range. strtof then gives what the
+    // console shows: infinity, or the rounded subnormal or zero. The word is
+    // checked and ends at a separator or at the line's end, so strtof stops
+    // exactly there.
+    const char* const first = word.data() + (word.front() == '+' ? 1 : 0);
+    float value = 0.0F;
+    const auto result = std::from_chars(first, word.data() + word.size(), value);
+    if (result.ec == std::errc{} && result.ptr == word.data() + word.size()) {
+        return value;
+    }
     char* end = nullptr;
-    const float value = std::strtof(word.data(), &end);
+    value = std::strtof(word.data(), &end);
     assert(end == word.data() + word.size());
     (void)end;
     return value;

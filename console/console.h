@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,33 @@
 namespace console {
 
 inline constexpr int kWidth = 80;
+
+// Output not yet written. The console lays text out straight into it.
+class OutputBuffer {
+public:
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+
+    // Makes room for `more` bytes past the end and tells where they go;
+    // commit() then says how far they were written.
+    char* room(std::size_t more) {
+        if (capacity_ - size_ < more) {
+            grow(more);
+        }
+        return data_.get() + size_;
+    }
+    void commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+private:
+    void grow(std::size_t more);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 struct Console {
     // Input. With in_fd < 0 the bytes come from `pending` alone and end
@@ -29,7 +59,7 @@ struct Console {
     // Output. With out_fd < 0 everything stays in `out`.
     int out_fd = -1;
     bool out_terminal = false;
-    std::string out;
+    OutputBuffer out;
     int column = 0;
     bool write_failed = false;
 };
@@ -63,9 +93,23 @@ void printf(Console& con, std::string_view format, Values... values) {
     print_with(con, format, args.data(), args.size());
 }
 
+// Each value as printf(con, "%g\t", value) would write it.
+void print_values(Console& con, const float* first, const float* last);
+
 // Number texts. The buffers must hold kNumberText characters.
 inline constexpr std::size_t kNumberText = 32;
-std::string_view format_g(float v, char* buffer);
+std::string_view format_special(float v, char* buffer);
+// "%g": six significant digits; zero, infinities and NaN as the console
+// shows them. Inline: it is called for every value shown.
+inline std::string_view format_g(float v, char* buffer) {
+    if (v != 0.0F && std::isfinite(v)) {
+        // Six digits of the exact value: the same text as for v widened to
+        // double, and quicker.
+        const auto result = std::to_chars(buffer, buffer + kNumberText, v, std::chars_format::general, 6);
+        return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+    }
+    return format_special(v, buffer);
+}
 std::string_view format_d(int v, char* buffer);
 
 // Input.
@@ -91,6 +135,10 @@ void drop_line(Console& con);
 // One key, not taken from the line; echoed when printable. Nothing when the
 // input has ended.
 std::optional<char> getche(Console& con);
+
+// What has been written and not yet flushed; with an in-memory console,
+// the whole output.
+inline std::string_view output(const Console& con) { return con.out.view(); }
 
 // Whether the dialogue can go on: false once a write has failed.
 inline bool healthy(const Console& con) { return !con.write_failed; }

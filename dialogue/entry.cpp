@@ -16,8 +16,9 @@ bool get(Console& con, Matrix& a, int m, int n) {
 void dis(Console& con, const Matrix& a, int m, int n) {
     for (int i = 1; i <= m; ++i) {
         console::printf(con, "\n");
-        for (int j = 1; j <= n; ++j) {
-            console::printf(con, "%g\t", a[i][j]);
+        // A row at once: the same text as printf "%g\t" for each value.
+        if (n > 0) {
+            console::print_values(con, &a[i][1], &a[i][1] + n);
         }
     }
 }

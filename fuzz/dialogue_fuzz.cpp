@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
@@ -86,16 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console::Console con = console::in_memory(input);
     // The output buffer's memory is the harness's, kept from run to run:
     // fresh memory every run costs more than the run itself under ASan.
-    static std::string output_memory;
+    static console::OutputBuffer output_memory;
     output_memory.clear();
-    con.out.swap(output_memory);
+    std::swap(con.out, output_memory);
     struct GiveBack {
         console::Console& con;
-        ~GiveBack() { con.out.swap(output_memory); }
+        ~GiveBack() { std::swap(con.out, output_memory); }
     } give_back{con};
     check(dialogue::run(con) == 0, "exit status 0 at the end of input");
 
-    std::string_view out = con.out;
+    std::string_view out = console::output(con);
     check(ends_with(out, "\n"), "the output ends with a line end");
     while (!out.empty() && (out.back() == '\n' || out.back() == '\t')) {
         out.remove_suffix(1);

@@ -51,7 +51,7 @@ TEST(Printf, FillsTheTemplateInOrder) {
     console::printf(con, "\nx[%d]=\t%g/%g=\t%g", 1, -3.0F, -3.0F, 1.0F);
     console::printf(con, "e%d%d=\t", 1, 2);
     console::printf(con, "100%%");
-    EXPECT_EQ(con.out, "\nx[1]=\t-3/-3=\t1e12=\t100%");
+    EXPECT_EQ(console::output(con), "\nx[1]=\t-3/-3=\t1e12=\t100%");
 }
 
 struct ColumnCase {
@@ -78,7 +78,8 @@ TEST(Put, KeepsToEightyColumns) {
         Console con = console::in_memory("");
         console::put(con, std::string(static_cast<std::size_t>(c.before), 'x'));
         console::put(con, c.text);
-        EXPECT_EQ(con.out.substr(con.out.size() - std::strlen(c.tail)), c.tail) << c.before << " " << c.text;
+        EXPECT_EQ(console::output(con).substr(console::output(con).size() - std::strlen(c.tail)), c.tail)
+            << c.before << " " << c.text;
         EXPECT_EQ(con.column, c.column) << c.before << " " << c.text;
     }
 }
@@ -174,7 +175,7 @@ TEST(Getche, TakesTheByteAfterTheBufferedLineAndLeavesTheLine) {
     EXPECT_EQ(n, 2);
     ASSERT_EQ(console::scanf(con, n), Got::number);
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(con.out, "c");
+    EXPECT_EQ(console::output(con), "c");
 }
 
 TEST(Getche, EchoesOnlyPrintableKeysAndEnds) {
@@ -183,7 +184,7 @@ TEST(Getche, EchoesOnlyPrintableKeysAndEnds) {
     EXPECT_EQ(console::getche(con), '\x1b');
     EXPECT_EQ(console::getche(con), 'a');
     EXPECT_EQ(console::getche(con), std::nullopt);
-    EXPECT_EQ(con.out, "a");
+    EXPECT_EQ(console::output(con), "a");
 }
 
 TEST(NextWord, TakesAVeryLongLineWhole) {

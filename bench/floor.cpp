@@ -1,0 +1,138 @@
+// The least work any implementation of the program must do for a piped
+// session: read the words, run the ten eliminations of each system with
+// the project's det, and write every value shown as a six-digit text.
+// No prompts, no console model, no dialogue.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "solver/cramer.h"
+#include "solver/det.h"
+
+namespace {
+
+constexpr bool is_space(char ch) { return ch == ' ' || ch == '\n' || ch == '\t' || ch == '\r'; }
+
+class Words {
+public:
+    Words() {
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0) {
+                break;
+            }
+            text_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    std::string_view next() {
+        while (at_ < text_.size() && is_space(text_[at_])) {
+            ++at_;
+        }
+        const std::size_t start = at_;
+        while (at_ < text_.size() && !is_space(text_[at_])) {
+            ++at_;
+        }
+        return std::string_view(text_).substr(start, at_ - start);
+    }
+    // The menu key: the byte after the line of B, whatever follows it.
+    void key() {
+        while (at_ < text_.size() && is_space(text_[at_])) {
+            ++at_;
+        }
+        if (at_ < text_.size()) {
+            ++at_;
+        }
+    }
+
+private:
+    std::string text_;
+    std::size_t at_ = 0;
+};
+
+class Output {
+public:
+    ~Output() { flush(); }
+    void value(float v) {
+        char* const end = buffer_ + sizeof buffer_;
+        const auto result = std::to_chars(buffer_ + used_, end, v, std::chars_format::general, 6);
+        used_ = static_cast<std::size_t>(result.ptr - buffer_);
+        buffer_[used_++] = '\t';
+        if (used_ > sizeof buffer_ - 64) {
+            flush();
+        }
+    }
+
+private:
+    void flush() {
+        std::size_t done = 0;
+        while (done < used_) {
+            const ssize_t wrote = write(STDOUT_FILENO, buffer_ + done, used_ - done);
+            if (wrote <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        used_ = 0;
+    }
+    char buffer_[1 << 16];
+    std::size_t used_ = 0;
+};
+
+float number(std::string_view word) {
+    float v = 0.0F;
+    std::from_chars(word.data(), word.data() + word.size(), v);
+    return v;
+}
+
+}  // namespace
+
+int main() {
+    Words words;
+    Output out;
+    for (std::string_view order = words.next(); !order.empty(); order = words.next()) {
+        int n = 0;
+        std::from_chars(order.data(), order.data() + order.size(), n);
+        if (n < 0 || n > solver::kMaxOrder) {
+            return 1;
+        }
+        solver::Matrix a{};
+        solver::Vector b{};
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                a[i][j] = number(words.next());
+            }
+        }
+        for (int i = 1; i <= n; ++i) {
+            b[i] = number(words.next());
+        }
+        words.key();
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                out.value(a[i][j]);
+            }
+        }
+        solver::Vector e{};
+        for (int k = 1; k <= n; ++k) {
+            solver::Matrix c{};
+            solver::substitute(a, b, n, k, c);
+            for (int i = 1; i <= n; ++i) {
+                for (int j = 1; j <= n; ++j) {
+                    out.value(c[i][j]);
+                }
+            }
+            e[k] = solver::det(c, n);
+        }
+        const float l = solver::det(a, n);
+        for (int i = 1; i <= n; ++i) {
+            out.value(e[i]);
+            out.value(l);
+            out.value(solver::quotient(e[i], l));
+        }
+    }
+    return 0;
+}
