@@ -4,7 +4,7 @@ BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test install package format fuzz sanitize lint clean
+.PHONY: all configure build run test install package format fuzz sanitize lint bench clean
 
 all: build
 
@@ -44,6 +44,16 @@ fuzz:
 	  | tee $(FUZZ_BUILD)/fuzz.log | grep -E '^(Done|stat::number_of_executed_units|==|invariant)' ; \
 	  test $${PIPESTATUS[0]} -eq 0
 
+# Benchmarks in a Release build: the micro-benchmarks, then the piped
+# sessions against the floor program, as one table of targets.
+BENCH_BUILD ?= build-release
+bench:
+	@test -f $(BENCH_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCRAMER_BENCH=ON -DBUILD_TESTING=OFF
+	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/micro_bench
+	python3 bench/session/run.py $(BENCH_BUILD)
+
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 SAN_BUILD ?= build-asan
 sanitize:
@@ -64,4 +74,4 @@ lint: configure
 	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD)

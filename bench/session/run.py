@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Times the program against the floor on generated sessions and checks
+the performance targets. Usage: run.py BUILD_DIR (a Release build with the
+benchmarks). Prints one table; exits 1 when a target is missed."""
+
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+RUNS = 11  # alternating runs per program for each wall-time median
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
+    cramer = os.path.join(build, "cramer")
+    floor = os.path.join(build, "bench", "floor")
+    print_start = os.path.join(build, "bench", "print_start")
+    work = os.path.join(build, "bench", "sessions")
+    os.makedirs(work, exist_ok=True)
+    sessions = {n: session(build, work, n) for n in (1000, 20000)}
+
+    rows = []
+
+    def target(name, value, limit, holds):
+        rows.append((name, value, limit, "met" if holds else "MISSED"))
+
+    wall = {}
+    best = {}
+    for n, path in sessions.items():
+        wall[n], best[n] = alternate([cramer, floor], path, RUNS)
+    c20, f20 = wall[20000]
+    systems = 20000
+    out_mb = output_size(cramer, sessions[20000]) / 1e6
+    rows.append(("cramer, 20,000 systems", f"{c20:.3f} s", "", f"{systems / c20:,.0f} systems/s, {out_mb / c20:.1f} MB/s"))
+    rows.append(("floor, 20,000 systems", f"{f20:.3f} s", "", f"{systems / f20:,.0f} systems/s"))
+    target("wall time cramer / floor (20,000)", f"{c20 / f20:.3f}", "<= 1.10", c20 / f20 <= 1.10)
+    fastest_c, fastest_f = best[20000]
+    rows.append(("  the same, fastest runs", f"{fastest_c / fastest_f:.3f}", "", "for comparison on a noisy machine"))
+
+    ci = instructions(cramer, sessions[1000])
+    fi = instructions(floor, sessions[1000])
+    target("instructions cramer / floor (1,000)", f"{ci / fi:.3f}", "<= 1.15", ci / fi <= 1.15)
+
+    # The fastest of the runs: the least disturbed by other work, and for a
+    # ratio of two lengths the steadiest measure.
+    growth = best[20000][0] / best[1000][0]
+    target("time 20,000 / time 1,000 (fastest runs)", f"{growth:.2f}", "20 +- 2", 18 <= growth <= 22)
+
+    rss1 = peak_rss_kib(cramer, sessions[1000])
+    rss20 = peak_rss_kib(cramer, sessions[20000])
+    target("peak RSS 1,000 / 20,000 (KiB)", f"{rss1} / {rss20}", "within 10 %", abs(rss20 - rss1) <= 0.1 * rss1)
+    target("peak RSS (KiB)", f"{max(rss1, rss20)}", "< 8192", max(rss1, rss20) < 8192)
+
+    (start_c, start_p), _ = alternate([cramer, print_start], os.devnull, 101)
+    target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.3", start_c / start_p <= 1.3)
+
+    writes = write_calls(cramer, sessions[1000])
+    with open(sessions[1000], "rb") as f:
+        lines = f.read().count(b"\n") + 1
+    target("write calls, 1,000 systems", f"{writes} for {lines} lines", f"<= {lines + 16}", writes <= lines + 16)
+
+    width = max(len(r[0]) for r in rows)
+    print(f"{'measure':<{width}}  {'value':>22}  {'target':>12}  result")
+    for name, value, limit, result in rows:
+        print(f"{name:<{width}}  {value:>22}  {limit:>12}  {result}")
+    sys.exit(1 if any(r[3] == "MISSED" for r in rows) else 0)
+
+
+def session(build, work, n):
+    path = os.path.join(work, f"session-{n}.txt")
+    if not os.path.exists(path):
+        with open(path, "wb") as out:
+            subprocess.run([os.path.join(build, "bench", "make_session"), str(n)], stdout=out, check=True)
+    return path
+
+
+def timed(program, input_path):
+    with open(input_path, "rb") as stdin:
+        start = time.perf_counter()
+        subprocess.run([program], stdin=stdin, stdout=subprocess.DEVNULL, check=False)
+        return time.perf_counter() - start
+
+
+def alternate(programs, input_path, runs):
+    """Median wall time of each program, runs taken in turn so that the
+    machine's drift falls on all of them alike."""
+    times = [[] for _ in programs]
+    for _ in range(runs):
+        for i, program in enumerate(programs):
+            times[i].append(timed(program, input_path))
+    return [statistics.median(t) for t in times], [min(t) for t in times]
+
+
+def output_size(program, input_path):
+    with open(input_path, "rb") as stdin:
+        child = subprocess.Popen([program], stdin=stdin, stdout=subprocess.PIPE)
+        size = 0
+        while chunk := child.stdout.read(1 << 16):
+            size += len(chunk)
+        child.wait()
+    return size
+
+
+def instructions(program, input_path):
+    with open(input_path, "rb") as stdin:
+        result = subprocess.run(
+            ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
+            stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    return int(re.search(r"Collected : (\d+)", result.stderr).group(1))
+
+
+def peak_rss_kib(program, input_path):
+    # Through /usr/bin/time: a child forked from this script would count
+    # the script's own memory until its exec.
+    with open(input_path, "rb") as stdin:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", program],
+                                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    return int(result.stderr.split()[-1])
+
+
+def write_calls(program, input_path):
+    with open(input_path, "rb") as stdin:
+        result = subprocess.run(["strace", "-c", "-e", "trace=write", program],
+                                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    for line in result.stderr.splitlines():
+        fields = line.split()
+        if fields and fields[-1] == "write":
+            return int(fields[3])
+    return 0
+
+
+if __name__ == "__main__":
+    main()
