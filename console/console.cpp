@@ -159,10 +159,12 @@ void skip_continuation(Console& con, unsigned char lead) {
 }
 
 std::optional<char> terminal_key(Console& con) {
+    // Key mode first, then the prompt: a key pressed once the prompt shows,
+    // Ctrl+D included, always arrives as a key.
+    const terminal::KeyMode mode(con.in_fd);
     if (!flush(con)) {
         return std::nullopt;
     }
-    const terminal::KeyMode mode(con.in_fd);
     for (;;) {
         const std::optional<char> ch = next_byte(con);
         if (!ch || mode.is_end_of_file(*ch)) {
@@ -226,6 +228,14 @@ namespace {
 // character in the last column ends the line, a tab goes to the next stop
 // of 8 or ends the line when that stop is the edge. It is written straight
 // into the output buffer.
+// How many characters at the start of `text` are neither line ends nor tabs.
+std::size_t ordinary_run(std::string_view text) {
+    const auto* line_end = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    const std::size_t limit = line_end == nullptr ? text.size() : static_cast<std::size_t>(line_end - text.data());
+    const auto* tab = static_cast<const char*>(std::memchr(text.data(), '\t', limit));
+    return tab == nullptr ? limit : static_cast<std::size_t>(tab - text.data());
+}
+
 class Layout {
 public:
     explicit Layout(Console& con) : con_(con), column_(con.column) { grow(); }
@@ -244,8 +254,28 @@ public:
                 grow();
                 continue;
             }
-            const std::string_view piece = text.substr(0, room);
+            std::string_view piece = text.substr(0, room);
             text.remove_prefix(piece.size());
+            // A long run of ordinary characters is copied whole; short texts
+            // and the rest go character by character.
+            constexpr std::size_t kLongRun = 16;
+            if (piece.size() > kLongRun) {
+                const std::size_t run = ordinary_run(piece.substr(0, static_cast<std::size_t>(kWidth - column_)));
+                std::memcpy(next_, piece.data(), run);
+                next_ += run;
+                column_ += static_cast<int>(run);
+                if (column_ == kWidth) {
+                    *next_++ = '\n';
+                    column_ = 0;
+                }
+                piece.remove_prefix(run);
+                text = std::string_view(piece.data(), piece.size() + text.size());
+                if (run > 0) {
+                    continue;
+                }
+                piece = piece.substr(0, 1);
+                text.remove_prefix(1);
+            }
             char* out = next_;
             int column = column_;
             for (const char ch : piece) {
@@ -283,6 +313,19 @@ public:
         std::memcpy(next_, text.data(), kLongestNumber);
         next_ += size;
         column_ += static_cast<int>(size);
+    }
+
+    // A template's literal text: short ones, the usual case, a character
+    // at a time.
+    void literal(const char* first, const char* last) {
+        constexpr std::ptrdiff_t kShort = 16;
+        if (last - first > kShort) {
+            text(std::string_view(first, static_cast<std::size_t>(last - first)));
+            return;
+        }
+        for (; first != last; ++first) {
+            character(*first);
+        }
     }
 
     void character(char ch) {
@@ -368,6 +411,10 @@ std::string_view format_special(float v, char* buffer) {
 }
 
 std::string_view format_d(int v, char* buffer) {
+    if (v >= 0 && v <= 9) {
+        buffer[0] = static_cast<char>('0' + v);  // the indices of every prompt
+        return {buffer, 1};
+    }
     const auto result = std::to_chars(buffer, buffer + kNumberText, v);
     return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
@@ -376,12 +423,21 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
     {
         Layout layout(con);
         std::size_t used = 0;
-        for (std::size_t at = 0; at < format.size(); ++at) {
-            if (format[at] != '%' || at + 1 == format.size()) {
-                layout.character(format[at]);
-                continue;
+        const char* next = format.data();
+        const char* const end = next + format.size();
+        while (next != end) {
+            // The literal text up to the next conversion goes out as one run.
+            const char* percent = next;
+            while (percent != end && *percent != '%') {
+                ++percent;
             }
-            const char conversion = format[++at];
+            if (percent + 1 >= end) {
+                layout.literal(next, end);
+                break;
+            }
+            layout.literal(next, percent);
+            const char conversion = percent[1];
+            next = percent + 2;
             char buffer[kNumberText];
             if (conversion == '%') {
                 layout.character('%');

@@ -84,6 +84,30 @@ TEST(Put, KeepsToEightyColumns) {
     }
 }
 
+// Long texts go out in runs; one character at a time they must come out
+// the same.
+TEST(Put, ALongTextLaysOutAsItsCharactersDo) {
+    std::string mixed;
+    for (int i = 0; i < 300; ++i) {
+        mixed += i % 37 == 0 ? '\t' : i % 53 == 0 ? '\n' : static_cast<char>('a' + i % 26);
+    }
+    for (const std::string& text : {std::string(200, '*'), std::string(79, 'x') + "\t" + std::string(30, 'y'), mixed,
+                                    std::string(17, 'z') + "\n" + std::string(100, 'w')}) {
+        for (const int before : {0, 5, 63, 79}) {
+            Console bulk = console::in_memory("");
+            Console single = console::in_memory("");
+            console::put(bulk, std::string(static_cast<std::size_t>(before), '-'));
+            console::put(single, std::string(static_cast<std::size_t>(before), '-'));
+            console::put(bulk, text);
+            for (const char ch : text) {
+                console::put(single, std::string_view(&ch, 1));
+            }
+            EXPECT_EQ(console::output(bulk), console::output(single)) << before;
+            EXPECT_EQ(bulk.column, single.column) << before;
+        }
+    }
+}
+
 TEST(Words, IntegerForms) {
     for (const char* word : {"0", "9", "-1", "+0", "0009", "99999999999999999999", "-12"}) {
         EXPECT_TRUE(console::is_integer_word(word)) << word;
