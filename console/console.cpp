@@ -346,6 +346,27 @@ public:
         }
     }
 
+    // "%g\t" of v. Where the text surely ends before the last column it
+    // is formatted straight into the output.
+    void value_and_tab(float v) {
+        constexpr int kLongestValue = 12;  // -1.23457e+38
+        if (end_ - next_ < static_cast<std::ptrdiff_t>(kNumberText) + 1) {
+            grow();
+        }
+        if (column_ + kLongestValue >= kWidth) {
+            char buffer[kNumberText];
+            number(format_g(v, buffer));
+            tab();
+            return;
+        }
+        const std::string_view text = format_g(v, next_);
+        next_ += text.size();
+        column_ += static_cast<int>(text.size());
+        const int stop = (column_ / 8 + 1) * 8;
+        column_ = stop >= kWidth ? 0 : stop;
+        *next_++ = column_ == 0 ? '\n' : '\t';
+    }
+
     void tab() {
         if (end_ - next_ < 1) {
             grow();
@@ -464,10 +485,8 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
 void print_values(Console& con, const float* first, const float* last) {
     {
         Layout layout(con);
-        char buffer[kNumberText];
         for (; first != last; ++first) {
-            layout.number(format_g(*first, buffer));
-            layout.tab();
+            layout.value_and_tab(*first);
         }
     }
     if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
