@@ -36,7 +36,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAMER_FUZZ=ON -DBUILD_TESTING=OFF
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g' -DCRAMER_FUZZ=ON -DBUILD_TESTING=OFF
 	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target dialogue_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
 	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=128 \
