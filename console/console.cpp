@@ -577,29 +577,27 @@ std::optional<std::string_view> next_word(Console& con) {
     }
 }
 
-Got scanf(Console& con, int& target) {
+namespace {
+
+// The next word into target when it has the number's form.
+template <class Number>
+Got take(Console& con, Number& target, bool (*has_form)(std::string_view), Number (*value)(std::string_view)) {
     const std::optional<std::string_view> word = healthy(con) ? next_word(con) : std::nullopt;
     if (!word) {
         return Got::end;
     }
-    if (!is_integer_word(*word)) {
+    if (!has_form(*word)) {
         return Got::not_a_number;
     }
-    target = integer_value(*word);
+    target = value(*word);
     return Got::number;
 }
 
-Got scanf(Console& con, float& target) {
-    const std::optional<std::string_view> word = healthy(con) ? next_word(con) : std::nullopt;
-    if (!word) {
-        return Got::end;
-    }
-    if (!is_real_word(*word)) {
-        return Got::not_a_number;
-    }
-    target = real_value(*word);
-    return Got::number;
-}
+}  // namespace
+
+Got scanf(Console& con, int& target) { return take(con, target, is_integer_word, integer_value); }
+
+Got scanf(Console& con, float& target) { return take(con, target, is_real_word, real_value); }
 
 void drop_line(Console& con) { con.line_pos = con.line.size(); }
 

@@ -21,27 +21,13 @@ int inactive_title_fd = -1;
 
 constexpr int kExitBySignal = 255;
 
-void write_raw(int fd, const char* text, std::size_t size) {
-    while (size > 0) {
-        const ssize_t done = write(fd, text, size);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return;
-        }
-        text += done;
-        size -= static_cast<std::size_t>(done);
-    }
-}
-
 void on_end_signal(int signal_number) {
     if (key_mode_on != 0) {
         tcsetattr(key_fd, TCSANOW, &line_mode);
     }
     if ((signal_number == SIGINT || signal_number == SIGQUIT) && inactive_title_fd >= 0) {
         static constexpr char kTitle[] = "\x1b]0;(Inactive cramer)\x07";
-        write_raw(inactive_title_fd, kTitle, sizeof kTitle - 1);
+        (void)write_all(inactive_title_fd, kTitle, sizeof kTitle - 1);  // only write(2): safe here
     }
     _exit(kExitBySignal);
 }

@@ -99,6 +99,17 @@ Result run_piped(const std::string& binary, std::string_view input) {
 
 namespace {
 
+// Writes all of bytes, or as much as the reader takes before it goes.
+void write_fully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+}
+
 // Waits for pid up to `seconds`, then kills it; the status, -1 on timeout.
 int wait_or_kill(pid_t pid, double seconds, long* peak_rss_kib) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -162,14 +173,7 @@ Result run_with(const std::string& binary, std::string_view input, Input in, Out
     if (in == Input::pipe) {
         close(to_child[0]);
         (void)::signal(SIGPIPE, SIG_IGN);
-        std::size_t sent = 0;
-        while (sent < input.size()) {
-            const ssize_t done = ::write(to_child[1], input.data() + sent, input.size() - sent);
-            if (done <= 0) {
-                break;
-            }
-            sent += static_cast<std::size_t>(done);
-        }
+        write_fully(to_child[1], input);
         close(to_child[1]);
     }
     if (from_child[1] >= 0) {
@@ -224,15 +228,7 @@ Piped::~Piped() {
     close(from_child_);
 }
 
-void Piped::write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t done = ::write(to_child_, bytes.data(), bytes.size());
-        if (done <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(done));
-    }
-}
+void Piped::write(std::string_view bytes) { write_fully(to_child_, bytes); }
 
 bool Piped::wait_for(std::string_view text, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -306,15 +302,7 @@ Terminal::~Terminal() {
     close(master_);
 }
 
-void Terminal::type(std::string_view keys) {
-    while (!keys.empty()) {
-        const ssize_t done = write(master_, keys.data(), keys.size());
-        if (done <= 0) {
-            return;
-        }
-        keys.remove_prefix(static_cast<std::size_t>(done));
-    }
-}
+void Terminal::type(std::string_view keys) { write_fully(master_, keys); }
 
 void Terminal::read_available(int timeout_ms) {
     pollfd watch{master_, POLLIN, 0};

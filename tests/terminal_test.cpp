@@ -25,6 +25,15 @@ void to_menu(process::Terminal& term) {
     ASSERT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
 }
 
+// To the menu, or only to the first prompt: the two places that wait.
+void to_waiting_place(process::Terminal& term, bool at_menu) {
+    if (at_menu) {
+        to_menu(term);
+    } else {
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    }
+}
+
 TEST(AtATerminal, TheMenuTakesAKeyWithoutEnter) {
     process::Terminal term(CRAMER_BINARY);
     to_menu(term);
@@ -63,11 +72,7 @@ TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
 TEST(AtATerminal, CtrlCEndsWith255AndRestoresTheMode) {
     for (const bool at_menu : {true, false}) {
         process::Terminal term(CRAMER_BINARY);
-        if (at_menu) {
-            to_menu(term);
-        } else {
-            ASSERT_TRUE(term.wait_for(kOrderPrompt));
-        }
+        to_waiting_place(term, at_menu);
         term.type("\x03");
         EXPECT_EQ(term.wait_exit(), 255) << "at menu: " << at_menu;
         EXPECT_TRUE(term.line_mode_restored());
@@ -81,11 +86,7 @@ TEST(AtATerminal, EndSignalsGive255WithTheModeRestored) {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         for (const bool at_menu : {true, false}) {
             process::Terminal term(CRAMER_BINARY);
-            if (at_menu) {
-                to_menu(term);
-            } else {
-                ASSERT_TRUE(term.wait_for(kOrderPrompt));
-            }
+            to_waiting_place(term, at_menu);
             term.signal(signal_number);
             EXPECT_EQ(term.wait_exit(), 255) << signal_number << " at menu: " << at_menu;
             EXPECT_TRUE(term.line_mode_restored()) << signal_number << " at menu: " << at_menu;
@@ -102,18 +103,12 @@ TEST(AtATerminal, CtrlBackslashAtTheMenuGives255) {
 }
 
 TEST(AtATerminal, CtrlDEndsTheInputAtThePromptAndAtTheMenu) {
-    {
+    for (const bool at_menu : {false, true}) {
         process::Terminal term(CRAMER_BINARY);
-        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        to_waiting_place(term, at_menu);
         term.type("\x04");
-        EXPECT_EQ(term.wait_exit(), 0);
-    }
-    {
-        process::Terminal term(CRAMER_BINARY);
-        to_menu(term);
-        term.type("\x04");
-        EXPECT_EQ(term.wait_exit(), 0);
-        EXPECT_TRUE(term.line_mode_restored());
+        EXPECT_EQ(term.wait_exit(), 0) << "at menu: " << at_menu;
+        EXPECT_TRUE(term.line_mode_restored()) << "at menu: " << at_menu;
     }
 }
 
