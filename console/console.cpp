@@ -98,12 +98,9 @@ std::optional<char> next_byte(Console& con) {
     return ch;
 }
 
-// Hands a byte read ahead back to the input; the chunk is free whenever
-// pending is empty.
-void unread(Console& con, char ch) {
-    con.chunk[0] = ch;
-    con.pending = std::string_view(con.chunk.data(), 1);
-}
+// Hands back the byte next_byte took last: it still lies just before
+// `pending`, in the chunk or in the in-memory input.
+void unread(Console& con) { con.pending = std::string_view(con.pending.data() - 1, con.pending.size() + 1); }
 
 // Whether another byte arrives soon: the tail of an escape sequence or of a
 // character comes with its first byte, a key typed after Esc does not.
@@ -129,7 +126,7 @@ bool skip_escape_sequence(Console& con) {
         return true;
     }
     if (*kind != '[') {
-        unread(con, *kind);  // Esc, then a key of its own
+        unread(con);  // Esc, then a key of its own
         return false;
     }
     // Parameters and intermediates are 0x20-0x3f; the final byte 0x40-0x7e.
@@ -152,7 +149,7 @@ void skip_continuation(Console& con, unsigned char lead) {
             return;
         }
         if ((static_cast<unsigned char>(*ch) & 0xc0U) != 0x80U) {
-            unread(con, *ch);
+            unread(con);
             return;
         }
     }
@@ -197,7 +194,6 @@ Console standard() {
 Console in_memory(std::string_view input) {
     Console con;
     con.pending = input;
-    con.chunk.resize(1);  // room for a byte handed back
     return con;
 }
 
@@ -224,10 +220,6 @@ void clrscr(Console& con) {
 
 namespace {
 
-// Text on its way to the output, laid out on the console's columns: a
-// character in the last column ends the line, a tab goes to the next stop
-// of 8 or ends the line when that stop is the edge. It is written straight
-// into the output buffer.
 // How many characters at the start of `text` are neither line ends nor tabs.
 std::size_t ordinary_run(std::string_view text) {
     const auto* line_end = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
@@ -236,6 +228,10 @@ std::size_t ordinary_run(std::string_view text) {
     return tab == nullptr ? limit : static_cast<std::size_t>(tab - text.data());
 }
 
+// Text on its way to the output, laid out on the console's columns: a
+// character in the last column ends the line, a tab goes to the next stop
+// of 8 or ends the line when that stop is the edge. It is written straight
+// into the output buffer.
 class Layout {
 public:
     explicit Layout(Console& con) : con_(con), column_(con.column) { grow(); }
@@ -247,55 +243,28 @@ public:
     Layout& operator=(const Layout&) = delete;
 
     void text(std::string_view text) {
+        // Short texts, the usual case, go a character at a time; a long run
+        // of ordinary characters is copied whole, up to the line's end.
+        constexpr std::size_t kLongRun = 16;
         while (!text.empty()) {
-            // Each character adds at most two bytes: itself and a line end.
-            const auto room = static_cast<std::size_t>(end_ - next_) / 2;
-            if (room == 0) {
-                grow();
+            const std::size_t run =
+                text.size() > kLongRun ? ordinary_run(text.substr(0, static_cast<std::size_t>(kWidth - column_))) : 0;
+            if (run == 0) {
+                character(text.front());
+                text.remove_prefix(1);
                 continue;
             }
-            std::string_view piece = text.substr(0, room);
-            text.remove_prefix(piece.size());
-            // A long run of ordinary characters is copied whole; short texts
-            // and the rest go character by character.
-            constexpr std::size_t kLongRun = 16;
-            if (piece.size() > kLongRun) {
-                const std::size_t run = ordinary_run(piece.substr(0, static_cast<std::size_t>(kWidth - column_)));
-                std::memcpy(next_, piece.data(), run);
-                next_ += run;
-                column_ += static_cast<int>(run);
-                if (column_ == kWidth) {
-                    *next_++ = '\n';
-                    column_ = 0;
-                }
-                piece.remove_prefix(run);
-                text = std::string_view(piece.data(), piece.size() + text.size());
-                if (run > 0) {
-                    continue;
-                }
-                piece = piece.substr(0, 1);
-                text.remove_prefix(1);
+            if (end_ - next_ <= kWidth) {
+                grow();
             }
-            char* out = next_;
-            int column = column_;
-            for (const char ch : piece) {
-                if (ch == '\t') {
-                    const int stop = (column / 8 + 1) * 8;
-                    column = stop >= kWidth ? 0 : stop;
-                    *out++ = column == 0 ? '\n' : '\t';
-                } else if (ch == '\n') {
-                    *out++ = '\n';
-                    column = 0;
-                } else {
-                    *out++ = ch;
-                    if (++column == kWidth) {
-                        *out++ = '\n';
-                        column = 0;
-                    }
-                }
+            std::memcpy(next_, text.data(), run);
+            next_ += run;
+            column_ += static_cast<int>(run);
+            if (column_ == kWidth) {
+                *next_++ = '\n';
+                column_ = 0;
             }
-            next_ = out;
-            column_ = column;
+            text.remove_prefix(run);
         }
     }
 
@@ -313,19 +282,6 @@ public:
         std::memcpy(next_, text.data(), kLongestNumber);
         next_ += size;
         column_ += static_cast<int>(size);
-    }
-
-    // A template's literal text: short ones, the usual case, a character
-    // at a time.
-    void literal(const char* first, const char* last) {
-        constexpr std::ptrdiff_t kShort = 16;
-        if (last - first > kShort) {
-            text(std::string_view(first, static_cast<std::size_t>(last - first)));
-            return;
-        }
-        for (; first != last; ++first) {
-            character(*first);
-        }
     }
 
     void character(char ch) {
@@ -362,22 +318,25 @@ public:
         const std::string_view text = format_g(v, next_);
         next_ += text.size();
         column_ += static_cast<int>(text.size());
-        const int stop = (column_ / 8 + 1) * 8;
-        column_ = stop >= kWidth ? 0 : stop;
-        *next_++ = column_ == 0 ? '\n' : '\t';
+        tab_in_room();  // the room was made for the text and the tab
     }
 
     void tab() {
         if (end_ - next_ < 1) {
             grow();
         }
+        tab_in_room();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+
+    void tab_in_room() {
         const int stop = (column_ / 8 + 1) * 8;
         column_ = stop >= kWidth ? 0 : stop;
         *next_++ = column_ == 0 ? '\n' : '\t';
     }
 
-private:
-    static constexpr std::size_t kChunk = 256;
     static constexpr std::size_t kLongestNumber = 16;  // -1.23457e+38 and the like
 
     void grow() {
@@ -453,10 +412,10 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
                 ++percent;
             }
             if (percent + 1 >= end) {
-                layout.literal(next, end);
+                layout.text(std::string_view(next, static_cast<std::size_t>(end - next)));
                 break;
             }
-            layout.literal(next, percent);
+            layout.text(std::string_view(next, static_cast<std::size_t>(percent - next)));
             const char conversion = percent[1];
             next = percent + 2;
             char buffer[kNumberText];

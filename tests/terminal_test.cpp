@@ -56,6 +56,11 @@ TEST(AtATerminal, ArrowKeysAreIgnoredAndALoneEscIsAWrongOption) {
     EXPECT_EQ(term.seen().find(kWrong), std::string::npos);
     term.type("\x1b");
     EXPECT_TRUE(term.wait_for(kWrong)) << term.seen();
+    // Esc and a key in one write, as Alt+key sends them: two keys.
+    ASSERT_TRUE(term.wait_for(kMenuPrompt));
+    term.type("\x1bh");
+    EXPECT_TRUE(term.wait_for(kWrong)) << term.seen();
+    EXPECT_TRUE(term.wait_for("Instruction")) << term.seen();
 }
 
 TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
