@@ -315,9 +315,9 @@ public:
             tab();
             return;
         }
-        const std::string_view text = format_g(v, next_);
-        next_ += text.size();
-        column_ += static_cast<int>(text.size());
+        const std::string_view shown = format_g(v, next_);
+        next_ += shown.size();
+        column_ += static_cast<int>(shown.size());
         tab_in_room();  // the room was made for the text and the tab
     }
 
@@ -378,16 +378,15 @@ bool flush(Console& con) {
 }
 
 std::string_view format_special(float v, char* buffer) {
-    const char* special = "0";  // a negative zero too
+    std::string_view special = "0";  // a negative zero too
     if (std::isinf(v)) {
         special = std::signbit(v) ? "-INF" : "+INF";
     } else if (std::isnan(v)) {
         special = std::signbit(v) ? "-NAN" : "+NAN";
     }
     // Into the buffer like every other value: callers copy a fixed size.
-    const std::size_t size = std::strlen(special);
-    std::memcpy(buffer, special, size);
-    return {buffer, size};
+    std::copy(special.begin(), special.end(), buffer);
+    return {buffer, special.size()};
 }
 
 std::string_view format_d(int v, char* buffer) {
