@@ -34,12 +34,15 @@ format:
 # The whole dialogue under libFuzzer for FUZZ_SECONDS, from the seed corpus.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# Short inputs keep a run cheap (the output of a long one costs most under
+# the sanitizers) and still reach systems of order 5; raise it for depth.
+FUZZ_MAX_LEN ?= 64
 fuzz:
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g' -DCRAMER_FUZZ=ON -DBUILD_TESTING=OFF
 	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target dialogue_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
-	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=128 \
+	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) \
 	  -dict=fuzz/dialogue.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus 2>&1 \
 	  | tee $(FUZZ_BUILD)/fuzz.log | grep -E '^(Done|stat::number_of_executed_units|==|invariant)' ; \
 	  test $${PIPESTATUS[0]} -eq 0
