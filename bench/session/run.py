@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-RUNS = 11  # alternating runs per program for each wall-time median
+RUNS = 15  # alternating runs per program for each wall-time median
 
 
 def main():
