@@ -440,9 +440,10 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
     }
 }
 
-void print_values(Console& con, const float* first, const float* last) {
+void print_row(Console& con, const float* first, const float* last) {
     {
         Layout layout(con);
+        layout.character('\n');
         for (; first != last; ++first) {
             layout.value_and_tab(*first);
         }

@@ -93,8 +93,9 @@ void printf(Console& con, std::string_view format, Values... values) {
     print_with(con, format, args.data(), args.size());
 }
 
-// Each value as printf(con, "%g\t", value) would write it.
-void print_values(Console& con, const float* first, const float* last);
+// A line end, then each value as printf(con, "%g\t", value) would write
+// it: one row of a matrix.
+void print_row(Console& con, const float* first, const float* last);
 
 // Number texts. The buffers must hold kNumberText characters.
 inline constexpr std::size_t kNumberText = 32;

@@ -14,12 +14,11 @@ bool get(Console& con, Matrix& a, int m, int n) {
 }
 
 void dis(Console& con, const Matrix& a, int m, int n) {
+    // A row at once: the same text as printf "\n" and then printf "%g\t"
+    // for each value.
+    const int columns = n > 0 ? n : 0;
     for (int i = 1; i <= m; ++i) {
-        console::printf(con, "\n");
-        // A row at once: the same text as printf "%g\t" for each value.
-        if (n > 0) {
-            console::print_values(con, &a[i][1], &a[i][1] + n);
-        }
+        console::print_row(con, &a[i][1], &a[i][1] + columns);
     }
 }
 
