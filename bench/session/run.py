@@ -30,7 +30,9 @@ def main():
     wall = {}
     best = {}
     for n, path in sessions.items():
-        wall[n], best[n] = alternate([cramer, floor], path, RUNS)
+        # The short session is cheap to repeat, and needs it more.
+        runs = RUNS if n == 20000 else 3 * RUNS
+        wall[n], best[n] = alternate([cramer, floor], path, runs)
     c20, f20 = wall[20000]
     systems = 20000
     out_mb = output_size(cramer, sessions[20000]) / 1e6
