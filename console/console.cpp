@@ -398,6 +398,18 @@ std::string_view format_d(int v, char* buffer) {
     return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
+namespace {
+
+// Output bound for a file descriptor goes out once enough has gathered,
+// even when no wait for input comes soon.
+void flush_if_full(Console& con) {
+    if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
+        flush(con);
+    }
+}
+
+}  // namespace
+
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     {
         Layout layout(con);
@@ -435,9 +447,7 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
         assert(used == count);
         (void)count;
     }
-    if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
-        flush(con);
-    }
+    flush_if_full(con);
 }
 
 void print_row(Console& con, const float* first, const float* last) {
@@ -448,9 +458,7 @@ void print_row(Console& con, const float* first, const float* last) {
             layout.value_and_tab(*first);
         }
     }
-    if (con.out_fd >= 0 && con.out.size() >= kOutputHigh) {
-        flush(con);
-    }
+    flush_if_full(con);
 }
 
 bool is_integer_word(std::string_view word) {

@@ -22,7 +22,6 @@ public:
     std::string_view view() const { return {data_.get(), size_}; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    std::size_t capacity() const { return capacity_; }
     void clear() { size_ = 0; }
 
     // Makes room for `more` bytes past the end and tells where they go;
