@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 SHELL := /bin/bash
 # A thin front over CMake: the build tree is build/, the program build/cramer.
 BUILD ?= build

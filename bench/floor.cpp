@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least work any implementation of the program must do for a piped
 // session: read the words, run the ten eliminations of each system with
 // the project's det, and write every value shown as a six-digit text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks: det by order, one whole order-9 system through the
 // in-memory console, and the six-digit text of one value.
 

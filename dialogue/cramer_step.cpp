@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/cramer_step.h"
 
 #include "dialogue/entry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/entry.h"
 
 namespace dialogue {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue/screens.h"
 
 #include "dialogue/entry.h"

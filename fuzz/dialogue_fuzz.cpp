@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the whole dialogue with arbitrary input and checks what must hold
 // after any input: the output stops at a prompt, at the end-of-input line
 // end, and the line buffer is no larger than the longest line needs.

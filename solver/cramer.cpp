@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solver/cramer.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solver/det.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever arrives on the program's input and whatever happens to its
 // output, it answers, keeps its memory to what the input needs, and ends
 // with the documented status.

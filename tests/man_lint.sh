@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The manual page renders, and groff finds nothing to warn about.
 set -eu
 page="$1"

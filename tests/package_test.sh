@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the .deb, unpacks it into a scratch root and runs the program
 # installed there on a piped session.
 set -eu

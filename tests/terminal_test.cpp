@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program at a real pseudo-terminal: keys without Enter, escape
 // sequences, signals, and the terminal's mode afterwards.
 

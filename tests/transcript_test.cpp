@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each tests/transcripts/NAME.in is piped into the real program, whose
 // output must match NAME.out byte for byte, with exit status 0.
 

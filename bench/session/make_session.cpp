@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a piped session of N order-9 systems with decimal entries to
 // stdout: the order, nine rows of A, the row of B, and 'c' at the menu.
 // The same N always gives the same bytes.

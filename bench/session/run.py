@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times the program against the floor on generated sessions and checks
 the performance targets. Usage: run.py BUILD_DIR (a Release build with the
 benchmarks). Prints one table; exits 1 when a target is missed."""
