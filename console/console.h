@@ -2,17 +2,22 @@
 #pragma once
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/numbers.h"
+
 // The text console the dialogue talks through: an 80-column scrolling
 // output, line-buffered number input and single key presses. It runs over
 // file descriptors (a terminal, a pipe or a file) or, for tests, over memory.
+//
+// The jobs live in their own files: output.cpp lays text out on the
+// columns and writes it, numbers.cpp holds the number texts and word forms,
+// input.cpp the bytes, lines and words read, editor.cpp the key read, and
+// terminal.cpp the system side (modes, signals, reads and writes).
 namespace console {
 
 inline constexpr int kWidth = 80;
@@ -43,25 +48,32 @@ private:
     std::size_t capacity_ = 0;
 };
 
-struct Console {
-    // Input. With in_fd < 0 the bytes come from `pending` alone and end
-    // with it; otherwise `pending` views the unread part of `chunk`.
-    int in_fd = -1;
-    bool in_terminal = false;
+// What has been read. With fd < 0 the bytes come from `pending` alone and
+// end with it; otherwise `pending` views the unread part of `chunk`.
+struct Input {
+    int fd = -1;
+    bool terminal = false;
     std::string_view pending;
     std::string chunk;
-    bool input_ended = false;
+    bool ended = false;
 
     // The line numbers are taken from, and how far they have been taken.
     std::string line;
     std::size_t line_pos = 0;
+};
 
-    // Output. With out_fd < 0 everything stays in `out`.
-    int out_fd = -1;
-    bool out_terminal = false;
-    OutputBuffer out;
+// What is to be shown. With fd < 0 everything stays in `buffer`.
+struct Output {
+    int fd = -1;
+    bool terminal = false;
+    OutputBuffer buffer;
     int column = 0;
     bool write_failed = false;
+};
+
+struct Console {
+    Input in;
+    Output out;
 };
 
 // A console over the process's standard input and output.
@@ -97,31 +109,8 @@ void printf(Console& con, std::string_view format, Values... values) {
 // it: one row of a matrix.
 void print_row(Console& con, const float* first, const float* last);
 
-// Number texts. The buffers must hold kNumberText characters.
-inline constexpr std::size_t kNumberText = 32;
-std::string_view format_special(float v, char* buffer);
-// "%g": six significant digits; zero, infinities and NaN as the console
-// shows them. Inline: it is called for every value shown.
-inline std::string_view format_g(float v, char* buffer) {
-    if (v != 0.0F && std::isfinite(v)) {
-        // Six digits of the exact value: the same text as for v widened to
-        // double, and quicker.
-        const auto result = std::to_chars(buffer, buffer + kNumberText, v, std::chars_format::general, 6);
-        return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
-    }
-    return format_special(v, buffer);
-}
-std::string_view format_d(int v, char* buffer);
-
 // Input.
 enum class Got { number, not_a_number, end };
-
-// The word forms numbers are taken in; nothing else converts.
-bool is_integer_word(std::string_view word);
-bool is_real_word(std::string_view word);
-// Converts a checked word; an integer too large for int saturates.
-int integer_value(std::string_view word);
-float real_value(std::string_view word);
 
 // The next whitespace-separated word, refilling the line from the input
 // when it is used up. Nothing when the input has ended.
@@ -139,9 +128,9 @@ std::optional<char> getche(Console& con);
 
 // What has been written and not yet flushed; with an in-memory console,
 // the whole output.
-inline std::string_view output(const Console& con) { return con.out.view(); }
+inline std::string_view output(const Console& con) { return con.out.buffer.view(); }
 
 // Whether the dialogue can go on: false once a write has failed.
-inline bool healthy(const Console& con) { return !con.write_failed; }
+inline bool healthy(const Console& con) { return !con.out.write_failed; }
 
 }  // namespace console

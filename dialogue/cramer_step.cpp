@@ -7,7 +7,14 @@
 
 namespace dialogue {
 
-void solve(Console& con, int n, Matrix& a, const Vector& b, Matrix& c, Vector& e, Vector& x, float& l) {
+void solve(Console& con, System& s) {
+    const int n = s.n;
+    Matrix& a = s.a;
+    const Vector& b = s.b;
+    Matrix& c = s.c;
+    Vector& e = s.e;
+    Vector& x = s.x;
+    float& l = s.l;
     for (int k = 1; k <= n; ++k) {
         solver::substitute(a, b, n, k, c);
         console::printf(con, "\n\nMatrix A[%d]:\n", k);

@@ -27,25 +27,25 @@ bool ask_order(Console& con, int& n) {
 }
 
 // One system from its order to its answer. False when the input ends first.
-bool pass(Console& con, int& n, Matrix& a, Vector& b, Matrix& c, Vector& e, Vector& x, float& l) {
+bool pass(Console& con, System& s) {
     underline(con);
     console::printf(con, "Solving Equation System Linear AX=B\n");
-    if (!ask_order(con, n)) {
+    if (!ask_order(con, s.n)) {
         return false;
     }
     console::printf(con, "Matrix A:\n");
-    if (!get(con, a, n, n)) {
+    if (!get(con, s.a, s.n, s.n)) {
         return false;
     }
     console::printf(con, "Matrix B:\n");
-    for (int i = 1; i <= n; ++i) {
-        if (!ask(con, b[i], "e%d=\t", i)) {
+    for (int i = 1; i <= s.n; ++i) {
+        if (!ask(con, s.b[i], "e%d=\t", i)) {
             return false;
         }
     }
     console::printf(con, "Matrix A:\n");
-    dis(con, a, n, n);
-    solve(con, n, a, b, c, e, x, l);
+    dis(con, s.a, s.n, s.n);
+    solve(con, s);
     return true;
 }
 
@@ -83,17 +83,11 @@ bool menu(Console& con) {
 }  // namespace
 
 int run(Console& con) {
-    int n = 0;
-    Matrix a{};
-    Vector b{};
-    Matrix c{};
-    Vector e{};
-    Vector x{};
-    float l = 0.0F;
+    System s;
 
     console::clrscr(con);
     help(con);
-    while (pass(con, n, a, b, c, e, x, l) && menu(con)) {
+    while (pass(con, s) && menu(con)) {
     }
     console::fresh_line(con);
     return console::flush(con) ? 0 : kWriteFailed;

@@ -7,6 +7,6 @@
 
 int main() {
     console::Console con = console::standard();
-    console::terminal::install_signal_handlers(con.out_terminal ? STDOUT_FILENO : -1);
+    console::terminal::install_signal_handlers(con.out.terminal ? STDOUT_FILENO : -1);
     return dialogue::run(con);
 }

@@ -90,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // fresh memory every run costs more than the run itself under ASan.
     static console::OutputBuffer output_memory;
     output_memory.clear();
-    std::swap(con.out, output_memory);
+    std::swap(con.out.buffer, output_memory);
     struct GiveBack {
         console::Console& con;
-        ~GiveBack() { std::swap(con.out, output_memory); }
+        ~GiveBack() { std::swap(con.out.buffer, output_memory); }
     } give_back{con};
     check(dialogue::run(con) == 0, "exit status 0 at the end of input");
 
@@ -106,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               ends_with_element_prompt(out),
           "the output stops at a prompt");
     check(!names_index_beyond_nine(out), "no element beyond order 9");
-    check(con.line.capacity() <= 2 * longest_line(input) + 32, "the line buffer is bounded by the longest line");
+    check(con.in.line.capacity() <= 2 * longest_line(input) + 32, "the line buffer is bounded by the longest line");
     return 0;
 }

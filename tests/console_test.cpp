@@ -81,7 +81,7 @@ TEST(Put, KeepsToEightyColumns) {
         console::put(con, c.text);
         EXPECT_EQ(console::output(con).substr(console::output(con).size() - std::strlen(c.tail)), c.tail)
             << c.before << " " << c.text;
-        EXPECT_EQ(con.column, c.column) << c.before << " " << c.text;
+        EXPECT_EQ(con.out.column, c.column) << c.before << " " << c.text;
     }
 }
 
@@ -104,7 +104,7 @@ TEST(Put, ALongTextLaysOutAsItsCharactersDo) {
                 console::put(single, std::string_view(&ch, 1));
             }
             EXPECT_EQ(console::output(bulk), console::output(single)) << before;
-            EXPECT_EQ(bulk.column, single.column) << before;
+            EXPECT_EQ(bulk.out.column, single.out.column) << before;
         }
     }
 }

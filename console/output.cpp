@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/terminal.h"
+
+namespace console {
+
+namespace {
+
+// Past this much pending output a flush is due even before the next wait.
+constexpr std::size_t kOutputHigh = 1 << 16;
+
+}  // namespace
+
+void OutputBuffer::grow(std::size_t more) {
+    const std::size_t wanted = std::max({2 * capacity_, size_ + more, std::size_t{4096}});
+    auto grown = std::make_unique<char[]>(wanted);
+    if (size_ > 0) {
+        std::memcpy(grown.get(), data_.get(), size_);
+    }
+    data_ = std::move(grown);
+    capacity_ = wanted;
+}
+
+void clrscr(Console& con) {
+    if (con.out.terminal) {
+        // Home, clear the screen, then the scrollback.
+        constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
+        char* const at = con.out.buffer.room(kClear.size());
+        std::memcpy(at, kClear.data(), kClear.size());
+        con.out.buffer.commit(at + kClear.size());
+    }
+    con.out.column = 0;
+}
+
+namespace {
+
+// How many characters at the start of `text` are neither line ends nor tabs.
+std::size_t ordinary_run(std::string_view text) {
+    const auto* line_end = static_cast<const char*>(std::memchr(text.data(), '\n', text.size()));
+    const std::size_t limit = line_end == nullptr ? text.size() : static_cast<std::size_t>(line_end - text.data());
+    const auto* tab = static_cast<const char*>(std::memchr(text.data(), '\t', limit));
+    return tab == nullptr ? limit : static_cast<std::size_t>(tab - text.data());
+}
+
+// Text on its way to the output, laid out on the console's columns: a
+// character in the last column ends the line, a tab goes to the next stop
+// of 8 or ends the line when that stop is the edge. It is written straight
+// into the output buffer.
+class Layout {
+public:
+    explicit Layout(Console& con) : con_(con), column_(con.out.column) { grow(); }
+    ~Layout() {
+        con_.out.buffer.commit(next_);
+        con_.out.column = column_;
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    void text(std::string_view text) {
+        // Short texts, the usual case, go a character at a time; a long run
+        // of ordinary characters is copied whole, up to the line's end.
+        constexpr std::size_t kLongRun = 16;
+        while (!text.empty()) {
+            const std::size_t run =
+                text.size() > kLongRun ? ordinary_run(text.substr(0, static_cast<std::size_t>(kWidth - column_))) : 0;
+            if (run == 0) {
+                character(text.front());
+                text.remove_prefix(1);
+                continue;
+            }
+            if (end_ - next_ <= kWidth) {
+                grow();
+            }
+            std::memcpy(next_, text.data(), run);
+            next_ += run;
+            column_ += static_cast<int>(run);
+            if (column_ == kWidth) {
+                *next_++ = '\n';
+                column_ = 0;
+            }
+            text.remove_prefix(run);
+        }
+    }
+
+    // A number's text, which holds no line ends or tabs and lies in a
+    // buffer of kNumberText bytes: copied as it is when it ends before the
+    // last column. A fixed-size copy is quicker than one of the exact size.
+    void number(std::string_view text) {
+        static_assert(kNumberText >= kLongestNumber);
+        const auto size = static_cast<std::ptrdiff_t>(text.size());
+        if (column_ + size >= kWidth || end_ - next_ < static_cast<std::ptrdiff_t>(kLongestNumber)) {
+            this->text(text);
+            return;
+        }
+        assert(text.size() <= kLongestNumber);
+        std::memcpy(next_, text.data(), kLongestNumber);
+        next_ += size;
+        column_ += static_cast<int>(size);
+    }
+
+    void character(char ch) {
+        if (end_ - next_ < 2) {
+            grow();
+        }
+        if (ch == '\t') {
+            tab();
+        } else if (ch == '\n') {
+            *next_++ = '\n';
+            column_ = 0;
+        } else {
+            *next_++ = ch;
+            if (++column_ == kWidth) {
+                *next_++ = '\n';
+                column_ = 0;
+            }
+        }
+    }
+
+    // "%g\t" of v. Where the text surely ends before the last column it
+    // is formatted straight into the output.
+    void value_and_tab(float v) {
+        constexpr int kLongestValue = 12;  // -1.23457e+38
+        if (end_ - next_ < static_cast<std::ptrdiff_t>(kNumberText) + 1) {
+            grow();
+        }
+        if (column_ + kLongestValue >= kWidth) {
+            char buffer[kNumberText];
+            number(format_g(v, buffer));
+            tab();
+            return;
+        }
+        const std::string_view shown = format_g(v, next_);
+        next_ += shown.size();
+        column_ += static_cast<int>(shown.size());
+        tab_in_room();  // the room was made for the text and the tab
+    }
+
+    void tab() {
+        if (end_ - next_ < 1) {
+            grow();
+        }
+        tab_in_room();
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+
+    void tab_in_room() {
+        const int stop = (column_ / 8 + 1) * 8;
+        column_ = stop >= kWidth ? 0 : stop;
+        *next_++ = column_ == 0 ? '\n' : '\t';
+    }
+
+    static constexpr std::size_t kLongestNumber = 16;  // -1.23457e+38 and the like
+
+    void grow() {
+        if (next_ != nullptr) {
+            con_.out.buffer.commit(next_);
+        }
+        next_ = con_.out.buffer.room(kChunk);
+        end_ = next_ + kChunk;
+    }
+
+    Console& con_;
+    int column_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+}  // namespace
+
+void put(Console& con, std::string_view text) { Layout(con).text(text); }
+
+void fresh_line(Console& con) {
+    if (con.out.column != 0) {
+        put(con, "\n");
+    }
+}
+
+bool flush(Console& con) {
+    if (con.out.write_failed) {
+        return false;
+    }
+    if (con.out.fd < 0 || con.out.buffer.empty()) {
+        return true;
+    }
+    if (!terminal::write_all(con.out.fd, con.out.buffer.view().data(), con.out.buffer.size())) {
+        con.out.write_failed = true;
+    }
+    con.out.buffer.clear();
+    return !con.out.write_failed;
+}
+
+namespace {
+
+// Output bound for a file descriptor goes out once enough has gathered,
+// even when no wait for input comes soon.
+void flush_if_full(Console& con) {
+    if (con.out.fd >= 0 && con.out.buffer.size() >= kOutputHigh) {
+        flush(con);
+    }
+}
+
+}  // namespace
+
+void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
+    {
+        Layout layout(con);
+        std::size_t used = 0;
+        const char* next = format.data();
+        const char* const end = next + format.size();
+        while (next != end) {
+            // The literal text up to the next conversion goes out as one run.
+            const char* percent = next;
+            while (percent != end && *percent != '%') {
+                ++percent;
+            }
+            if (percent + 1 >= end) {
+                layout.text(std::string_view(next, static_cast<std::size_t>(end - next)));
+                break;
+            }
+            layout.text(std::string_view(next, static_cast<std::size_t>(percent - next)));
+            const char conversion = percent[1];
+            next = percent + 2;
+            char buffer[kNumberText];
+            if (conversion == '%') {
+                layout.character('%');
+                continue;
+            }
+            assert(used < count);
+            const Arg& arg = args[used++];
+            if (conversion == 'd') {
+                assert(arg.kind == Arg::Kind::integer);
+                layout.number(format_d(arg.integer, buffer));
+            } else {
+                assert(conversion == 'g' && arg.kind == Arg::Kind::real);
+                layout.number(format_g(arg.real, buffer));
+            }
+        }
+        assert(used == count);
+        (void)count;
+    }
+    flush_if_full(con);
+}
+
+void print_row(Console& con, const float* first, const float* last) {
+    {
+        Layout layout(con);
+        layout.character('\n');
+        for (; first != last; ++first) {
+            layout.value_and_tab(*first);
+        }
+    }
+    flush_if_full(con);
+}
+
+}  // namespace console
