@@ -5,12 +5,15 @@
 
 #include "console/console.h"
 
-// The bytes of the input one at a time, shared by the line and key reads.
+// The queue of input bytes, shared by the word read, the line editor and
+// the key read.
 namespace console::bytes {
 
-// The next byte of input. At a terminal it takes one byte at a time, so
-// that nothing typed after a key is taken out of the terminal's own line
-// editing.
+// Gets more input into `pending`; false once it has ended. Output is
+// flushed first, since the read may wait for the user.
+bool refill(Console& con);
+
+// The next byte of input.
 std::optional<char> next_byte(Console& con);
 
 // Hands back the byte next_byte took last.
@@ -20,4 +23,20 @@ void unread(Console& con);
 // character comes with its first byte, a key typed after Esc does not.
 std::optional<char> following_byte(Console& con);
 
+// Before a key is read in a pipe: steps over the rest of the line read
+// last, keeping it for the reads after the key.
+void step_over_line(Console& con);
+
 }  // namespace console::bytes
+
+// The line editor of a terminal (editor.cpp).
+namespace console::editor {
+
+// Edits the next line into `line`, its line end included; false when the
+// input ends before any of it.
+bool edit_line(Console& con);
+
+// Draws the screen's last line again, after the program was resumed.
+void redraw(Console& con);
+
+}  // namespace console::editor

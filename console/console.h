@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/numbers.h"
+#include "console/terminal.h"
 
 // The text console the dialogue talks through: an 80-column scrolling
 // output, line-buffered number input and single key presses. It runs over
@@ -16,8 +17,9 @@
 //
 // The jobs live in their own files: output.cpp lays text out on the
 // columns and writes it, numbers.cpp holds the number texts and word forms,
-// input.cpp the bytes, lines and words read, editor.cpp the key read, and
-// terminal.cpp the system side (modes, signals, reads and writes).
+// input.cpp the queue of bytes, the words and scanf, editor.cpp the line
+// editor of a terminal and the key read, and terminal.cpp the system side
+// (modes, signals, reads and writes).
 namespace console {
 
 inline constexpr int kWidth = 80;
@@ -48,20 +50,6 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// What has been read. With fd < 0 the bytes come from `pending` alone and
-// end with it; otherwise `pending` views the unread part of `chunk`.
-struct Input {
-    int fd = -1;
-    bool terminal = false;
-    std::string_view pending;
-    std::string chunk;
-    bool ended = false;
-
-    // The line numbers are taken from, and how far they have been taken.
-    std::string line;
-    std::size_t line_pos = 0;
-};
-
 // What is to be shown. With fd < 0 everything stays in `buffer`.
 struct Output {
     int fd = -1;
@@ -69,6 +57,46 @@ struct Output {
     OutputBuffer buffer;
     int column = 0;
     bool write_failed = false;
+    int write_error = 0;  // errno of the write that failed
+
+    // At a terminal whose keys the console edits: what the screen's last
+    // line shows, drawn again after a resume.
+    bool keep_last_line = false;
+    std::string last_line;
+};
+
+// What has been read. With fd < 0 the bytes come from `pending` alone and
+// end with it; otherwise `pending` views the unread part of `chunk`.
+struct Input {
+    int fd = -1;
+    // Keys arrive one by one from a terminal in the program's mode: the
+    // console edits the lines itself (editor.cpp).
+    bool terminal = false;
+    std::unique_ptr<char[]> chunk;
+    std::size_t chunk_size = 0;
+    std::string_view pending;
+    bool ended = false;
+    bool closed = false;  // the terminal has gone
+
+    // The rest of the current line, once it has left `pending`: the line
+    // edited at a terminal, or what a key read stepped over in a pipe.
+    std::string line;
+    std::size_t line_pos = 0;
+    // In a pipe: a word was read from a line that goes on in `pending`, or
+    // that line is to be skipped to its end.
+    bool in_line = false;
+    bool skip_line = false;
+    // A word that goes on past the bytes at hand.
+    std::string word;
+
+    // The line editor: the terminal's own keys; where the echo goes when
+    // the output is not that terminal (fd < 0: through the output); the
+    // prompt and column the line being edited started at.
+    terminal::Keys keys;
+    Output echo;
+    bool editing = false;
+    std::string prompt;
+    int start_column = 0;
 };
 
 struct Console {
@@ -76,17 +104,35 @@ struct Console {
     Output out;
 };
 
-// A console over the process's standard input and output.
-Console standard();
+// A console over the process's standard input and output; `mode` is the
+// program's mode of the terminal that stdin may be.
+Console standard(const terminal::ProgramMode& mode);
 
-// A console reading `input` and keeping its output in memory.
-Console in_memory(std::string_view input);
+// A console reading `input` and keeping its output in memory. With
+// `at_terminal` the bytes are keys typed at a terminal that the output is
+// shown on, edited into lines as there.
+Console in_memory(std::string_view input, bool at_terminal = false);
+
+// The words longest one reads whole; a longer one is not a number.
+inline constexpr std::size_t kLongestWord = std::size_t{1} << 20;
 
 // Output.
 void clrscr(Console& con);
 void put(Console& con, std::string_view text);
 void fresh_line(Console& con);
 bool flush(Console& con);
+bool flush(Output& out);
+
+// The echo of typed keys: one character in one column (one byte, or the
+// bytes of one UTF-8 character), its erasure (from the line above when it
+// closed that line), and the line end of Enter.
+void echo_character(Output& out, std::string_view character);
+void echo_erase(Output& out);
+void echo_line_end(Output& out);
+
+// The last flush, then the exit status: 0, 1 after a failed write (told on
+// standard error), 255 when the terminal has gone.
+int finish(Console& con);
 
 struct Arg {
     enum class Kind { integer, real } kind;
@@ -112,8 +158,9 @@ void print_row(Console& con, const float* first, const float* last);
 // Input.
 enum class Got { number, not_a_number, end };
 
-// The next whitespace-separated word, refilling the line from the input
-// when it is used up. Nothing when the input has ended.
+// The next whitespace-separated word, reading on as far as it needs.
+// Nothing when the input has ended; an empty word for one longer than
+// kLongestWord, whose line is then skipped without being kept.
 std::optional<std::string_view> next_word(Console& con);
 
 Got scanf(Console& con, int& target);
@@ -123,7 +170,7 @@ Got scanf(Console& con, float& target);
 void drop_line(Console& con);
 
 // One key, not taken from the line; echoed when printable. Nothing when the
-// input has ended.
+// input has ended. In a pipe, the byte after the line read last.
 std::optional<char> getche(Console& con);
 
 // What has been written and not yet flushed; with an in-memory console,

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <string>
+
 #include "console/bytes.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -40,31 +42,43 @@ bool skip_escape_sequence(Console& con) {
     return true;
 }
 
-// The continuation bytes of a UTF-8 character whose lead byte is `lead`.
-void skip_continuation(Console& con, unsigned char lead) {
-    const int more = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
+constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xc0U) == 0x80U; }
+
+// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
+// leads no character.
+constexpr int continuations(unsigned char lead) {
+    return lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
+}
+
+// The continuation bytes of a UTF-8 character whose lead byte is `lead`,
+// appended to `character`; false when they do not all come.
+bool take_continuation(Console& con, unsigned char lead, std::string* character) {
+    const int more = continuations(lead);
     for (int i = 0; i < more; ++i) {
         const std::optional<char> ch = following_byte(con);
         if (!ch) {
-            return;
+            return false;
         }
-        if ((static_cast<unsigned char>(*ch) & 0xc0U) != 0x80U) {
+        if (!is_continuation(*ch)) {
             unread(con);
-            return;
+            return false;
+        }
+        if (character != nullptr) {
+            *character += *ch;
         }
     }
+    return more >= 0;
+}
+
+// Whether `code` is the key the terminal has for a job, or the usual one.
+constexpr bool is_key(unsigned char code, int terminal_key, unsigned char usual) {
+    return code == usual || static_cast<int>(code) == terminal_key;
 }
 
 std::optional<char> terminal_key(Console& con) {
-    // Key mode first, then the prompt: a key pressed once the prompt shows,
-    // Ctrl+D included, always arrives as a key.
-    const terminal::KeyMode mode(con.in.fd);
-    if (!flush(con)) {
-        return std::nullopt;
-    }
     for (;;) {
         const std::optional<char> ch = next_byte(con);
-        if (!ch || mode.is_end_of_file(*ch)) {
+        if (!ch || is_key(static_cast<unsigned char>(*ch), con.in.keys.end_of_file, '\x04')) {
             con.in.ended = true;
             return std::nullopt;
         }
@@ -74,16 +88,148 @@ std::optional<char> terminal_key(Console& con) {
             }
             return ch;
         }
-        skip_continuation(con, static_cast<unsigned char>(*ch));
+        (void)take_continuation(con, static_cast<unsigned char>(*ch), nullptr);
         return ch;
     }
 }
 
+// Where the line being edited is shown: the output when it goes to the
+// terminal, else the terminal itself, outside the output's columns.
+Output& screen_of(Console& con) { return con.in.echo.fd >= 0 ? con.in.echo : con.out; }
+
+// One character of the line: its bytes and its one column on the screen.
+void add(Console& con, std::string_view character) {
+    con.in.line.append(character);
+    echo_character(screen_of(con), character);
+}
+
+void erase_last(Console& con) {
+    std::string& line = con.in.line;
+    while (!line.empty() && is_continuation(line.back())) {
+        line.pop_back();
+    }
+    if (!line.empty()) {
+        line.pop_back();
+        echo_erase(screen_of(con));
+    }
+}
+
+void erase_word(Console& con) {
+    while (!con.in.line.empty() && con.in.line.back() == ' ') {
+        erase_last(con);
+    }
+    while (!con.in.line.empty() && con.in.line.back() != ' ') {
+        erase_last(con);
+    }
+}
+
+// Past this much echo a long paste is shown as it goes.
+constexpr std::size_t kEchoHigh = 1 << 16;
+
+// One key of the line being edited; false once the line is done.
+bool edit(Console& con, char ch) {
+    const auto code = static_cast<unsigned char>(ch);
+    const terminal::Keys& keys = con.in.keys;
+    if (code == '\n' || code == '\r') {
+        echo_line_end(screen_of(con));
+        con.in.line += '\n';
+        return false;
+    }
+    if (is_key(code, keys.end_of_file, '\x04')) {
+        con.in.ended = true;  // unechoed; what was typed before it is still read
+        return false;
+    }
+    if (is_key(code, keys.erase, '\x7f') || code == '\b') {
+        erase_last(con);
+    } else if (is_key(code, keys.kill, '\x15')) {
+        while (!con.in.line.empty()) {
+            erase_last(con);
+        }
+    } else if (is_key(code, keys.word_erase, '\x17')) {
+        erase_word(con);
+    } else if (ch == kEscape) {
+        (void)skip_escape_sequence(con);
+    } else if (ch == '\t' || ch == '\v' || ch == '\f') {
+        add(con, " ");  // a blank to the words, and one column to erase
+    } else if (is_printable(ch)) {
+        add(con, std::string_view(&ch, 1));
+    } else if (code >= 0x80) {
+        std::string character(1, ch);
+        if (take_continuation(con, code, &character)) {
+            add(con, character);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+namespace editor {
+
+bool edit_line(Console& con) {
+    Input& in = con.in;
+    if (in.ended || !flush(con)) {
+        return false;
+    }
+    in.line.clear();
+    in.line_pos = 0;
+    Output& screen = screen_of(con);
+    in.prompt = &screen == &con.out ? con.out.last_line : std::string();
+    in.start_column = screen.column;
+    in.editing = true;
+    bool more = true;
+    while (more) {
+        if (screen.buffer.size() >= kEchoHigh) {
+            flush(screen);
+        }
+        const std::optional<char> ch = next_byte(con);
+        more = ch && edit(con, *ch);
+    }
+    in.editing = false;
+    if (in.line.empty()) {
+        return false;
+    }
+    if (in.line.back() != '\n') {
+        in.line += '\n';  // ended by Ctrl+D or the input's end: no line end on the screen
+    }
+    return true;
+}
+
+void redraw(Console& con) {
+    Input& in = con.in;
+    Output& screen = screen_of(con);
+    if (!in.editing && &screen != &con.out) {
+        return;  // nothing of the program's on that screen to draw
+    }
+    std::string text = "\r\x1b[K";
+    text += in.editing ? in.prompt : con.out.last_line;
+    flush(screen);
+    (void)terminal::write_all(screen.fd, text.data(), text.size());
+    if (in.editing) {
+        // The line as typed so far, laid out again from the prompt's end.
+        screen.column = in.start_column;
+        const std::string_view line(in.line);
+        std::size_t i = 0;
+        while (i < line.size()) {
+            std::size_t end = i + 1;
+            while (end < line.size() && is_continuation(line[end])) {
+                ++end;
+            }
+            echo_character(screen, line.substr(i, end - i));
+            i = end;
+        }
+    }
+    terminal::set_at_line_start(screen.column == 0);
+}
+
+}  // namespace editor
 
 std::optional<char> getche(Console& con) {
     if (!healthy(con)) {
         return std::nullopt;
+    }
+    if (!con.in.terminal) {
+        bytes::step_over_line(con);
     }
     const std::optional<char> key = con.in.terminal ? terminal_key(con) : next_byte(con);
     if (key && is_printable(*key)) {

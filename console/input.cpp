@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "console/bytes.h"
 #include "console/console.h"
@@ -22,56 +25,71 @@ constexpr bool is_separator(char ch) {
     return code <= ' ' && ((kSeparators >> code) & 1U) != 0;
 }
 
-// Gets up to `most` more bytes of input into `pending`; false once it has
-// ended. Output is flushed first, since the read may wait for the user.
-bool refill(Console& con, std::size_t most) {
-    if (con.in.ended) {
-        return false;
+std::size_t word_length(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && !is_separator(text[n])) {
+        ++n;
     }
-    if (con.in.fd < 0 || !flush(con)) {
-        con.in.ended = true;
-        return false;
-    }
-    const long got = terminal::read_some(con.in.fd, con.in.chunk.data(), std::min(most, con.in.chunk.size()));
-    if (got <= 0) {
-        con.in.ended = true;
-        return false;
-    }
-    con.in.pending = std::string_view(con.in.chunk.data(), static_cast<std::size_t>(got));
-    return true;
+    return n;
 }
 
-// Moves the next line of input, line end included, into `line`. A last
-// line without a line end counts as a line.
-bool next_line(Console& con) {
-    con.in.line.clear();
-    con.in.line_pos = 0;
-    for (;;) {
-        if (con.in.pending.empty() && !refill(con, con.in.chunk.size())) {
-            return !con.in.line.empty();
-        }
-        const std::size_t end = con.in.pending.find('\n');
-        if (end != std::string_view::npos) {
-            con.in.line.append(con.in.pending.substr(0, end + 1));
-            con.in.pending.remove_prefix(end + 1);
-            if (con.in.terminal) {
-                con.out.column = 0;  // the terminal echoed the line end
-            }
-            return true;
-        }
-        con.in.line.append(con.in.pending);
-        con.in.pending = {};
+// Flushes what the user should see before a read may wait. An echo that
+// cannot be written is dropped: the keys still count.
+bool flush_before_read(Console& con) {
+    if (!flush(con)) {
+        return false;
     }
+    if (!flush(con.in.echo)) {
+        con.in.echo.buffer.clear();
+    }
+    return true;
 }
 
 }  // namespace
 
 namespace bytes {
 
-// A key read at a terminal takes one byte at a time, so that nothing typed
-// after the key is taken out of the terminal's own line editing.
+bool refill(Console& con) {
+    Input& in = con.in;
+    if (in.ended) {
+        return false;
+    }
+    if (in.fd < 0 || !flush_before_read(con)) {
+        in.ended = true;
+        return false;
+    }
+    for (;;) {
+        if (terminal::take_resumed() && in.terminal) {
+            editor::redraw(con);
+            if (!flush_before_read(con)) {
+                in.ended = true;
+                return false;
+            }
+        }
+        const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
+        if (got > 0) {
+            in.pending = std::string_view(in.chunk.get(), static_cast<std::size_t>(got));
+            return true;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;  // resumed: redrawn above
+        }
+        if (got < 0 && errno == EAGAIN) {
+            (void)terminal::wait_readable(in.fd, -1);
+            continue;
+        }
+        // In the program's mode a terminal read ends only when the terminal
+        // has gone (a hangup reads as the end, or fails with EIO).
+        if (in.terminal && (got == 0 || errno == EIO)) {
+            in.closed = true;
+        }
+        in.ended = true;
+        return false;
+    }
+}
+
 std::optional<char> next_byte(Console& con) {
-    if (con.in.pending.empty() && !refill(con, con.in.terminal ? 1 : con.in.chunk.size())) {
+    if (con.in.pending.empty() && !refill(con)) {
         return std::nullopt;
     }
     const char ch = con.in.pending.front();
@@ -79,16 +97,14 @@ std::optional<char> next_byte(Console& con) {
     return ch;
 }
 
-// Hands back the byte next_byte took last: it still lies just before
-// `pending`, in the chunk or in the in-memory input.
+// The byte next_byte took last still lies just before `pending`, in the
+// chunk or in the in-memory input.
 void unread(Console& con) { con.in.pending = std::string_view(con.in.pending.data() - 1, con.in.pending.size() + 1); }
 
-// Whether another byte arrives soon: the tail of an escape sequence or of a
-// character comes with its first byte, a key typed after Esc does not.
 constexpr int kSequenceWaitMs = 100;
 
 std::optional<char> following_byte(Console& con) {
-    if (con.in.pending.empty() && !terminal::wait_readable(con.in.fd, kSequenceWaitMs)) {
+    if (con.in.pending.empty() && (con.in.fd < 0 || !terminal::wait_readable(con.in.fd, kSequenceWaitMs))) {
         return std::nullopt;
     }
     return next_byte(con);
@@ -96,38 +112,160 @@ std::optional<char> following_byte(Console& con) {
 
 }  // namespace bytes
 
-Console standard() {
+namespace {
+
+bool same_terminal(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+           first.st_rdev == second.st_rdev;
+}
+
+// Where the echo of typed keys goes when the output is not that terminal.
+int echo_fd(int terminal_fd) {
+    const int flags = fcntl(terminal_fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
+        return terminal_fd;
+    }
+    const char* const name = ttyname(terminal_fd);
+    const int fd = name == nullptr ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return fd >= 0 ? fd : terminal_fd;  // a write there fails and the echo is dropped
+}
+
+}  // namespace
+
+Console standard(const terminal::ProgramMode& mode) {
     Console con;
     con.in.fd = STDIN_FILENO;
-    con.in.terminal = isatty(STDIN_FILENO) == 1;
-    con.in.chunk.resize(kChunk);
+    con.in.terminal = mode.active();
+    con.in.keys = mode.keys();
+    // Not filled: only what a read puts there is ever looked at.
+    con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
+    con.in.chunk_size = kChunk;
     con.out.fd = STDOUT_FILENO;
     con.out.terminal = isatty(STDOUT_FILENO) == 1;
+    if (con.in.terminal) {
+        if (same_terminal(STDIN_FILENO, STDOUT_FILENO)) {
+            con.out.keep_last_line = true;
+        } else {
+            con.in.echo.fd = echo_fd(STDIN_FILENO);
+            con.in.echo.terminal = true;
+        }
+    }
     return con;
 }
 
-Console in_memory(std::string_view input) {
+Console in_memory(std::string_view input, bool at_terminal) {
     Console con;
     con.in.pending = input;
+    if (at_terminal) {
+        con.in.terminal = true;
+        con.in.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
+        con.out.terminal = true;
+    }
     return con;
 }
+
+namespace {
+
+// A word of the kept line, or nothing when the line is used up.
+std::optional<std::string_view> word_from_line(Input& in) {
+    const std::string_view line(in.line);
+    std::size_t i = in.line_pos;
+    while (i < line.size() && is_separator(line[i])) {
+        ++i;
+    }
+    if (i == line.size()) {
+        in.line_pos = i;
+        return std::nullopt;
+    }
+    const std::size_t n = word_length(line.substr(i));
+    if (n > kLongestWord) {
+        in.line_pos = line.size();
+        return std::string_view();
+    }
+    in.line_pos = i + n;
+    return line.substr(i, n);
+}
+
+// Skips `pending` past the next line end; false when it ran out first.
+bool skip_to_line_end(Input& in) {
+    if (in.pending.empty()) {
+        return false;
+    }
+    const void* const end = std::memchr(in.pending.data(), '\n', in.pending.size());
+    if (end == nullptr) {
+        in.pending = {};
+        return false;
+    }
+    in.pending.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(end) - in.pending.data()) + 1);
+    in.skip_line = false;
+    in.in_line = false;
+    return true;
+}
+
+// The next word straight from the bytes read. Only a word that goes on
+// past them is copied, and only up to kLongestWord: memory stays bounded
+// whatever the input.
+std::optional<std::string_view> word_from_pending(Console& con) {
+    Input& in = con.in;
+    bool collecting = false;
+    for (;;) {
+        if (in.pending.empty() && !bytes::refill(con)) {
+            return collecting ? std::optional<std::string_view>(in.word) : std::nullopt;
+        }
+        if (in.skip_line) {
+            skip_to_line_end(in);
+            continue;
+        }
+        if (!collecting) {
+            std::size_t i = 0;
+            while (i < in.pending.size() && is_separator(in.pending[i])) {
+                in.in_line = in.in_line && in.pending[i] != '\n';
+                ++i;
+            }
+            in.pending.remove_prefix(i);
+            if (in.pending.empty()) {
+                continue;
+            }
+            in.in_line = true;
+        }
+        const std::size_t n = word_length(in.pending);
+        if ((collecting ? in.word.size() : 0) + n > kLongestWord) {
+            in.word.clear();
+            in.skip_line = true;
+            return std::string_view();
+        }
+        if (n < in.pending.size()) {
+            const std::string_view word = in.pending.substr(0, n);
+            in.pending.remove_prefix(n);
+            if (!collecting) {
+                return word;
+            }
+            in.word.append(word);
+            return std::string_view(in.word);
+        }
+        if (collecting) {
+            in.word.append(in.pending);
+        } else {
+            in.word.assign(in.pending);
+            collecting = true;
+        }
+        in.pending = {};
+    }
+}
+
+}  // namespace
 
 std::optional<std::string_view> next_word(Console& con) {
     for (;;) {
-        std::size_t i = con.in.line_pos;
-        while (i < con.in.line.size() && is_separator(con.in.line[i])) {
-            ++i;
+        if (const std::optional<std::string_view> word = word_from_line(con.in)) {
+            return word;
         }
-        if (i < con.in.line.size()) {
-            std::size_t end = i;
-            while (end < con.in.line.size() && !is_separator(con.in.line[end])) {
-                ++end;
-            }
-            con.in.line_pos = end;
-            return std::string_view(con.in.line).substr(i, end - i);
+        if (!con.in.terminal) {
+            return word_from_pending(con);
         }
-        con.in.line_pos = i;
-        if (!next_line(con)) {
+        if (!editor::edit_line(con)) {
             return std::nullopt;
         }
     }
@@ -155,6 +293,67 @@ Got scanf(Console& con, int& target) { return take(con, target, is_integer_word,
 
 Got scanf(Console& con, float& target) { return take(con, target, is_real_word, real_value); }
 
-void drop_line(Console& con) { con.in.line_pos = con.in.line.size(); }
+void drop_line(Console& con) {
+    con.in.line_pos = con.in.line.size();
+    if (con.in.in_line) {
+        con.in.skip_line = true;
+    }
+}
+
+namespace bytes {
+
+// A pipe's key is the byte after the line read last. The rest of that line
+// is kept for the reads after the key, up to a whole word beyond
+// kLongestWord and cut after its last whole word; past that it is skipped.
+void step_over_line(Console& con) {
+    Input& in = con.in;
+    if (!in.skip_line && !in.in_line) {
+        return;
+    }
+    if (!in.skip_line) {
+        in.line.clear();
+        in.line_pos = 0;
+        for (;;) {
+            if (in.pending.empty() && !refill(con)) {
+                in.in_line = false;
+                return;
+            }
+            const void* const end = std::memchr(in.pending.data(), '\n', in.pending.size());
+            const std::size_t take =
+                end == nullptr ? in.pending.size()
+                               : static_cast<std::size_t>(static_cast<const char*>(end) - in.pending.data()) + 1;
+            const std::size_t room = kLongestWord + 1 - in.line.size();
+            if (take > room) {
+                in.line.append(in.pending.substr(0, room));
+                in.pending.remove_prefix(room);
+                std::size_t cut = in.line.size();
+                while (cut > 0 && !is_separator(in.line[cut - 1])) {
+                    --cut;
+                }
+                if (cut > 0) {
+                    in.line.resize(cut);
+                }
+                in.line += '\n';
+                in.skip_line = true;
+                break;
+            }
+            in.line.append(in.pending.substr(0, take));
+            in.pending.remove_prefix(take);
+            if (end != nullptr) {
+                in.in_line = false;
+                return;
+            }
+        }
+    }
+    while (!skip_to_line_end(in)) {
+        if (!refill(con)) {
+            in.skip_line = false;
+            in.in_line = false;
+            return;
+        }
+    }
+}
+
+}  // namespace bytes
 
 }  // namespace console

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "console/terminal.h"
@@ -181,18 +185,103 @@ void fresh_line(Console& con) {
     }
 }
 
-bool flush(Console& con) {
-    if (con.out.write_failed) {
+namespace {
+
+// Enough for any line the layout makes, escape sequences included.
+constexpr std::size_t kLongestLastLine = 4096;
+
+void remember_last_line(Output& out, std::string_view written) {
+    const std::size_t line_end = written.rfind('\n');
+    if (line_end == std::string_view::npos) {
+        out.last_line.append(written);
+    } else {
+        out.last_line.assign(written.substr(line_end + 1));
+    }
+    if (out.last_line.size() > kLongestLastLine) {
+        out.last_line.erase(0, out.last_line.size() - kLongestLastLine);
+    }
+}
+
+void append(Output& out, std::string_view bytes) {
+    char* const at = out.buffer.room(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    out.buffer.commit(at + bytes.size());
+}
+
+}  // namespace
+
+bool flush(Output& out) {
+    if (out.write_failed) {
         return false;
     }
-    if (con.out.fd < 0 || con.out.buffer.empty()) {
+    if (out.fd < 0 || out.buffer.empty()) {
         return true;
     }
-    if (!terminal::write_all(con.out.fd, con.out.buffer.view().data(), con.out.buffer.size())) {
-        con.out.write_failed = true;
+    const std::string_view written = out.buffer.view();
+    if (!terminal::write_all(out.fd, written.data(), written.size())) {
+        out.write_failed = true;
+        out.write_error = errno;
+    } else if (out.terminal) {
+        terminal::set_at_line_start(out.column == 0);
+        if (out.keep_last_line) {
+            remember_last_line(out, written);
+        }
     }
-    con.out.buffer.clear();
-    return !con.out.write_failed;
+    out.buffer.clear();
+    return !out.write_failed;
+}
+
+bool flush(Console& con) { return flush(con.out); }
+
+void echo_character(Output& out, std::string_view character) {
+    char* at = out.buffer.room(character.size() + 1);
+    std::memcpy(at, character.data(), character.size());
+    at += character.size();
+    if (++out.column == kWidth) {
+        *at++ = '\n';
+        out.column = 0;
+    }
+    out.buffer.commit(at);
+}
+
+void echo_erase(Output& out) {
+    if (out.column > 0) {
+        append(out, "\b \b");
+        --out.column;
+        return;
+    }
+    // The character filled the line above and closed it: up to that line's
+    // last column, and clear from there.
+    static_assert(kWidth == 80);
+    append(out, "\x1b[A\x1b[80G\x1b[K");
+    out.column = kWidth - 1;
+}
+
+void echo_line_end(Output& out) {
+    append(out, "\n");
+    out.column = 0;
+}
+
+int finish(Console& con) {
+    constexpr int kWriteFailed = 1;
+    constexpr int kTerminalGone = 255;
+    if (!con.in.closed) {
+        fresh_line(con);
+        flush(con);
+        flush(con.in.echo);
+    }
+    // A terminal that has gone refuses writes with EIO: that is its closing.
+    if (con.in.closed || (con.out.write_failed && con.out.terminal && con.out.write_error == EIO)) {
+        return kTerminalGone;
+    }
+    if (con.out.write_failed) {
+        std::string message = "cramer: write error: ";
+        message += std::strerror(con.out.write_error);
+        message += '\n';
+        (void)terminal::write_all(STDERR_FILENO, message.data(), message.size());
+        return kWriteFailed;
+    }
+    return 0;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "console/terminal.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,32 +13,67 @@ namespace console::terminal {
 
 namespace {
 
-// Shared with the signal handlers: the mode to restore and the one to
-// re-apply after a stop. Written only while key_mode_on is 0.
-volatile std::sig_atomic_t key_mode_on = 0;
-int key_fd = -1;
-struct termios line_mode;
-struct termios key_mode;
-int inactive_title_fd = -1;
+// Shared with the signal handlers: the mode found and the program's own,
+// written only while mode_on is 0; where the screen is and whether its
+// cursor stands at a line's start.
+volatile std::sig_atomic_t mode_on = 0;
+int mode_fd = -1;
+struct termios found_mode;
+struct termios program_mode;
+int screen_fd = -1;
+volatile std::sig_atomic_t at_line_start = 1;
+volatile std::sig_atomic_t resumed = 0;
 
 constexpr int kExitBySignal = 255;
 
-void on_end_signal(int signal_number) {
-    if (key_mode_on != 0) {
-        tcsetattr(key_fd, TCSANOW, &line_mode);
+// Only async-signal-safe calls from here to the handlers' end.
+void restore_mode() {
+    if (mode_on != 0) {
+        tcsetattr(mode_fd, TCSANOW, &found_mode);
     }
-    if ((signal_number == SIGINT || signal_number == SIGQUIT) && inactive_title_fd >= 0) {
+}
+
+// A job continued in the background must not touch the mode: that would
+// stop it again at once. It gets the mode when it is brought forward.
+void apply_mode_in_foreground() {
+    if (mode_on != 0 && tcgetpgrp(mode_fd) == getpgrp()) {
+        tcsetattr(mode_fd, TCSANOW, &program_mode);
+    }
+}
+
+// The shell's prompt then starts on a line of its own.
+void end_open_line() {
+    if (screen_fd >= 0 && at_line_start == 0) {
+        (void)write_all(screen_fd, "\n", 1);
+        at_line_start = 1;
+    }
+}
+
+void on_end_signal(int signal_number) {
+    end_open_line();
+    restore_mode();
+    if ((signal_number == SIGINT || signal_number == SIGQUIT) && screen_fd >= 0) {
         static constexpr char kTitle[] = "\x1b]0;(Inactive cramer)\x07";
-        (void)write_all(inactive_title_fd, kTitle, sizeof kTitle - 1);  // only write(2): safe here
+        (void)write_all(screen_fd, kTitle, sizeof kTitle - 1);
     }
     _exit(kExitBySignal);
 }
 
+void on_stop_signal(int signal_number);
+
+// Without SA_RESTART: a read waiting for keys returns, so that the screen's
+// last line is drawn again after a resume.
+void take_over(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = handler;
+    sigaction(signal_number, &action, nullptr);
+}
+
 void on_stop_signal(int /*signal_number*/) {
     const int saved_errno = errno;
-    if (key_mode_on != 0) {
-        tcsetattr(key_fd, TCSANOW, &line_mode);
-    }
+    end_open_line();
+    restore_mode();
     // Stop for real, then take the signal back on resume.
     (void)std::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -46,15 +82,27 @@ void on_stop_signal(int /*signal_number*/) {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     (void)raise(SIGTSTP);  // returns on SIGCONT
     // cppcheck-suppress unreachableCode
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
-    if (key_mode_on != 0) {
-        tcsetattr(key_fd, TCSANOW, &key_mode);
-    }
+    take_over(SIGTSTP, on_stop_signal);
+    apply_mode_in_foreground();
+    resumed = 1;
     errno = saved_errno;
+}
+
+// Also after a stop the program did not see coming (SIGSTOP, SIGTTIN).
+void on_continue(int /*signal_number*/) {
+    const int saved_errno = errno;
+    apply_mode_in_foreground();
+    resumed = 1;
+    errno = saved_errno;
+}
+
+bool ignored_at_start(int signal_number) {
+    struct sigaction found {};
+    return sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
+int key_of(const struct termios& mode, int index) {
+    return mode.c_cc[index] == _POSIX_VDISABLE ? -1 : static_cast<unsigned char>(mode.c_cc[index]);
 }
 
 }  // namespace
@@ -62,7 +110,8 @@ void on_stop_signal(int /*signal_number*/) {
 long read_some(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = read(fd, buffer, size);
-        if (got >= 0 || errno != EINTR) {
+        // After a resume the caller hears of the interruption: it redraws.
+        if (got >= 0 || errno != EINTR || resumed != 0) {
             return got;
         }
     }
@@ -95,48 +144,70 @@ bool wait_readable(int fd, int ms) {
     }
 }
 
-KeyMode::KeyMode(int fd) : fd_(fd) {
-    struct termios current {};
-    if (tcgetattr(fd, &current) != 0) {
+ProgramMode::ProgramMode(int fd) : fd_(fd) {
+    struct termios found {};
+    if (isatty(fd) != 1 || tcgetattr(fd, &found) != 0) {
         return;
     }
-    line_mode = current;
-    key_mode = current;
-    key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    key_mode.c_cc[VMIN] = 1;
-    key_mode.c_cc[VTIME] = 0;
-    key_fd = fd;
-    if (current.c_cc[VEOF] != _POSIX_VDISABLE) {
-        end_of_file_ = current.c_cc[VEOF];
-    }
+    struct termios mode = found;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    mode.c_lflag |= ISIG;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    keys_.end_of_file = key_of(found, VEOF);
+    keys_.erase = key_of(found, VERASE);
+    keys_.kill = key_of(found, VKILL);
+    keys_.word_erase = key_of(found, VWERASE);
+    mode_fd = fd;
+    found_mode = found;
+    program_mode = mode;
     // Flag first: a signal in between restores a mode that is still in force.
-    key_mode_on = 1;
-    active_ = tcsetattr(fd, TCSANOW, &key_mode) == 0;
+    mode_on = 1;
+    int done = -1;
+    while ((done = tcsetattr(fd, TCSANOW, &mode)) != 0 && errno == EINTR) {
+    }
+    active_ = done == 0;
     if (!active_) {
-        key_mode_on = 0;
+        mode_on = 0;
     }
 }
 
-KeyMode::~KeyMode() {
+ProgramMode::~ProgramMode() {
     if (active_) {
-        tcsetattr(fd_, TCSANOW, &line_mode);
-        key_mode_on = 0;
+        mode_on = 0;
+        tcsetattr(fd_, TCSANOW, &found_mode);
     }
 }
 
-void install_signal_handlers(int title_fd) {
-    inactive_title_fd = title_fd;
+void install_signal_handlers(int screen) {
+    screen_fd = screen;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
     action.sa_handler = on_end_signal;
     for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-        sigaction(signal_number, &action, nullptr);
+        // nohup and a shell's background jobs ignore some of them on purpose.
+        if (!ignored_at_start(signal_number)) {
+            sigaction(signal_number, &action, nullptr);
+        }
     }
-    action.sa_handler = on_stop_signal;
-    sigaction(SIGTSTP, &action, nullptr);
+    if (!ignored_at_start(SIGTSTP)) {
+        take_over(SIGTSTP, on_stop_signal);
+    }
+    take_over(SIGCONT, on_continue);
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
+}
+
+void set_screen(int screen) { screen_fd = screen; }
+
+void set_at_line_start(bool line_start) { at_line_start = line_start ? 1 : 0; }
+
+bool take_resumed() {
+    if (resumed == 0) {
+        return false;
+    }
+    resumed = 0;
+    return true;
 }
 
 }  // namespace console::terminal

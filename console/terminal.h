@@ -1,47 +1,69 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 
 // The system side of the console: reads and writes that survive signals,
-// the single-key mode of a terminal, and the signals that end or stop the
-// program while that mode is on.
+// the program's own mode of a terminal, and the signals that end, stop and
+// resume the program.
 namespace console::terminal {
 
 // read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error.
 long read_some(int fd, char* buffer, std::size_t size);
 
-// Writes everything; false on any error (a closed pipe, a full disk).
+// Writes everything; false on any error (a closed pipe, a full disk), with
+// errno telling which.
 bool write_all(int fd, const char* data, std::size_t size);
 
 // Whether fd has something to read within `ms` milliseconds.
 bool wait_readable(int fd, int ms);
 
-// Keys without Enter and without echo for as long as it lives; signals keep
-// working. Switches with TCSANOW so that keys typed ahead are kept.
-class KeyMode {
-public:
-    explicit KeyMode(int fd);
-    ~KeyMode();
-    KeyMode(const KeyMode&) = delete;
-    KeyMode& operator=(const KeyMode&) = delete;
+// The terminal's own keys for editing a line; -1 where a key is disabled.
+struct Keys {
+    int end_of_file = -1;
+    int erase = -1;
+    int kill = -1;
+    int word_erase = -1;
+};
 
-    // Whether `byte` is the terminal's end-of-file key (normally Ctrl+D).
-    bool is_end_of_file(char byte) const {
-        return end_of_file_ >= 0 && static_cast<unsigned char>(byte) == end_of_file_;
-    }
+// The program's mode of the terminal on fd for as long as it lives: keys
+// arrive one by one and unechoed, Ctrl+C, Ctrl+\ and Ctrl+Z stay signals.
+// Switched with TCSANOW, so nothing typed ahead is lost; the mode found is
+// put back on every way out (the signal handlers do it for the ways that
+// skip destructors) and around a suspension.
+class ProgramMode {
+public:
+    explicit ProgramMode(int fd);
+    ~ProgramMode();
+    ProgramMode(const ProgramMode&) = delete;
+    ProgramMode& operator=(const ProgramMode&) = delete;
+
+    bool active() const { return active_; }
+    const Keys& keys() const { return keys_; }
 
 private:
     int fd_;
     bool active_ = false;
-    int end_of_file_ = -1;  // none when the key is disabled
+    Keys keys_;
 };
 
-// Ctrl+C, Ctrl+\, SIGTERM and a closed terminal end the program with
-// status 255 and the terminal's mode restored; Ctrl+Z suspends it in line
-// mode. With `title_fd` a terminal, Ctrl+C also marks its title inactive.
-void install_signal_handlers(int title_fd);
+// Ctrl+C, Ctrl+\, SIGTERM and SIGHUP end the program with status 255 and
+// the terminal's mode restored; Ctrl+Z suspends it with the mode restored
+// and the program's mode comes back on resume. A signal ignored at start
+// stays ignored. With `screen_fd` a terminal, an ending signal first ends
+// a line left open there, and Ctrl+C marks the terminal's title inactive.
+void install_signal_handlers(int screen_fd);
+
+// The terminal the handlers write to, when it is not the one given above
+// (stdout a file, stdin a terminal).
+void set_screen(int screen_fd);
+
+// Tells the handlers whether the cursor on the screen stands at a line's
+// start (after what has been written so far).
+void set_at_line_start(bool at_line_start);
+
+// Whether the program has been resumed since the last call: what was on
+// the screen's last line is then to be drawn again.
+bool take_resumed();
 
 }  // namespace console::terminal

@@ -9,8 +9,6 @@ namespace dialogue {
 
 namespace {
 
-constexpr int kWriteFailed = 1;
-
 // Asks for the order until one the tables hold arrives.
 bool ask_order(Console& con, int& n) {
     for (;;) {
@@ -89,8 +87,7 @@ int run(Console& con) {
     help(con);
     while (pass(con, s) && menu(con)) {
     }
-    console::fresh_line(con);
-    return console::flush(con) ? 0 : kWriteFailed;
+    return console::finish(con);
 }
 
 }  // namespace dialogue

@@ -6,7 +6,12 @@
 #include "dialogue/dialogue.h"
 
 int main() {
-    console::Console con = console::standard();
-    console::terminal::install_signal_handlers(con.out.terminal ? STDOUT_FILENO : -1);
+    // The handlers first: they restore a mode switched on after them.
+    console::terminal::install_signal_handlers(isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : -1);
+    const console::terminal::ProgramMode mode(STDIN_FILENO);
+    console::Console con = console::standard(mode);
+    if (con.in.echo.fd >= 0) {
+        console::terminal::set_screen(con.in.echo.fd);
+    }
     return dialogue::run(con);
 }

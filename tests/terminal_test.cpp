@@ -42,6 +42,10 @@ TEST(AtATerminal, TheMenuTakesAKeyWithoutEnter) {
     EXPECT_TRUE(term.wait_for(std::string("c\r\n")));
     EXPECT_TRUE(term.wait_for(kTitle)) << term.seen();
     EXPECT_TRUE(term.wait_for(kOrderPrompt));
+    // The program's mode stays on at the number prompt too, until the end.
+    EXPECT_FALSE(term.line_mode_restored());
+    term.type("\x04");
+    EXPECT_EQ(term.wait_exit(), 0);
     EXPECT_TRUE(term.line_mode_restored());
 }
 
