@@ -8,7 +8,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,18 +35,37 @@ std::string start_screen() {
 }
 
 TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
-    const std::size_t size = std::size_t{64} << 20;
-    std::string line = "9";
-    line.reserve(size + 2);
-    while (line.size() + 2 <= size) {
-        line += " 1";
+    // Fed piece by piece: a copy here would count in the child's peak
+    // until it starts the program.
+    std::string ones;
+    for (int i = 0; i < (1 << 15); ++i) {
+        ones += " 1";
     }
-    const process::Result result = process::run_piped(CRAMER_BINARY, line);
+    const process::Result result = process::run_piped(CRAMER_BINARY, "9", ones, 1 << 10);
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
     EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
     EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
-    EXPECT_LT(result.peak_rss_kib, 3L * 64L * kMiB);
+    EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
+}
+
+TEST(HugeInput, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
+    const std::string zeros(std::size_t{1} << 16, '\0');
+    const process::Result result = process::run_piped(CRAMER_BINARY, "", zeros, std::size_t{1} << 14);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
+    EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
+}
+
+TEST(HugeInput, AWordBeyondTheLimitIsNotANumberAndItsLineIsSkipped) {
+    // 1 MiB of digits still reads as a number; one more digit does not.
+    const std::string limit(std::size_t{1} << 20, '1');
+    const process::Result read = process::run_piped(CRAMER_BINARY, "1\n" + limit + "\n2\n");
+    EXPECT_NE(read.output.find("Matrix A:\n\n+INF\t"), std::string::npos);
+    const process::Result refused = process::run_piped(CRAMER_BINARY, "1\n" + limit + "1 5 6\n7 8\n");
+    EXPECT_NE(refused.output.find("e11=\t\nNot a number, please type it again.\ne11=\tMatrix B:\ne1=\t"),
+              std::string::npos);
+    EXPECT_NE(refused.output.find("\nx[1]=\t8/7=\t1.14286\n"), std::string::npos);
 }
 
 TEST(HugeInput, AHundredThousandDigitNumber) {
@@ -120,7 +141,7 @@ TEST(Streams, NoStdinAndAnEmptyStdinEndAtTheFirstPrompt) {
     }
 }
 
-TEST(Streams, AnUnwritableOutputEndsQuietlyWithStatusOne) {
+TEST(Streams, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
     // Enough systems that the output outgrows any buffer on the way.
     std::string input;
     for (int pass = 0; pass < 50; ++pass) {
@@ -130,9 +151,14 @@ TEST(Streams, AnUnwritableOutputEndsQuietlyWithStatusOne) {
         }
         input += "\nc";
     }
-    for (const process::Output out : {process::Output::full_device, process::Output::reader_gone}) {
-        const process::Result result = process::run_with(CRAMER_BINARY, input, process::Input::pipe, out);
+    const struct {
+        process::Output out;
+        int error;
+    } cases[] = {{process::Output::full_device, ENOSPC}, {process::Output::reader_gone, EPIPE}};
+    for (const auto& c : cases) {
+        const process::Result result = process::run_with(CRAMER_BINARY, input, process::Input::pipe, c.out);
         EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.error, std::string("cramer: write error: ") + std::strerror(c.error) + "\n");
     }
 }
 
@@ -162,8 +188,11 @@ TEST(Signals, EndTheProgramWith255WhereverItIs) {
                 }
                 input += "\nc";
             }
+            // Its first output shows the handlers are in place; from its
+            // first substituted matrix on it is in the middle of its output.
+            ASSERT_TRUE(program.wait_for("Input the system's dimension:\t"));
             program.write(input);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ASSERT_TRUE(program.wait_for("Matrix A[1]:"));
             program.signal(signal_number);
             EXPECT_EQ(program.wait_exit(), 255) << "mid-output, signal " << signal_number;
         }

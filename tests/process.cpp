@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,7 +31,7 @@ int exit_status(int wait_status) {
     return -1;
 }
 
-Result run_piped(const std::string& binary, std::string_view input) {
+Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated, std::size_t times) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -55,6 +56,10 @@ Result run_piped(const std::string& binary, std::string_view input) {
     Result result;
     std::size_t sent = 0;
     bool feeding = true;
+    if (input.empty() && times > 0) {
+        input = repeated;
+        --times;
+    }
     if (input.empty()) {
         close(to_child[1]);
         feeding = false;
@@ -72,6 +77,11 @@ Result run_piped(const std::string& binary, std::string_view input) {
             const ssize_t done = write(to_child[1], input.data() + sent, input.size() - sent);
             if (done > 0) {
                 sent += static_cast<std::size_t>(done);
+            }
+            if (sent == input.size() && times > 0) {
+                input = repeated;
+                --times;
+                sent = 0;
             }
             if ((done < 0 && errno != EAGAIN) || sent == input.size()) {
                 close(to_child[1]);
@@ -132,6 +142,18 @@ int wait_or_kill(pid_t pid, double seconds, long* peak_rss_kib) {
     }
 }
 
+void read_to_end(int fd, std::string& text) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+}
+
 }  // namespace
 
 Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds) {
@@ -147,9 +169,14 @@ Result run_with(const std::string& binary, std::string_view input, Input in, Out
         close(from_child[0]);
         from_child[0] = -1;
     }
+    int error_pipe[2];
+    if (pipe(error_pipe) != 0) {
+        throw std::runtime_error("pipe");
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         (void)::signal(SIGPIPE, SIG_DFL);
+        dup2(error_pipe[1], STDERR_FILENO);
         if (in == Input::pipe) {
             dup2(to_child[0], STDIN_FILENO);
         } else if (in == Input::null_device) {
@@ -180,17 +207,12 @@ Result run_with(const std::string& binary, std::string_view input, Input in, Out
     if (from_child[1] >= 0) {
         close(from_child[1]);
     }
+    close(error_pipe[1]);
     if (from_child[0] >= 0) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(from_child[0], buffer, sizeof buffer);
-            if (got <= 0) {
-                break;
-            }
-            result.output.append(buffer, static_cast<std::size_t>(got));
-        }
-        close(from_child[0]);
+        read_to_end(from_child[0], result.output);
     }
+    // The program writes at most a line there: it cannot block on it.
+    read_to_end(error_pipe[0], result.error);
     result.status = wait_or_kill(pid, seconds, &result.peak_rss_kib);
     return result;
 }
@@ -258,7 +280,7 @@ int Piped::wait_exit(double seconds) {
     return status;
 }
 
-Terminal::Terminal(const std::string& binary) {
+Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
     struct winsize size {};
     size.ws_row = 24;
     size.ws_col = 80;
@@ -276,10 +298,21 @@ Terminal::Terminal(const std::string& binary) {
             (void)::signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, getpid());
             (void)::signal(SIGTTOU, SIG_DFL);
+            if (!setup.output_file.empty()) {
+                const int file = open(setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(file, STDOUT_FILENO);
+                close(file);
+            }
+            if (setup.ignored_at_start != 0) {
+                (void)::signal(setup.ignored_at_start, SIG_IGN);
+            }
             execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         setpgid(job, job);
+        if (setup.shell_ignores_hangup) {
+            (void)::signal(SIGHUP, SIG_IGN);
+        }
         int wait_status = 0;
         while (waitpid(job, &wait_status, 0) < 0 && errno == EINTR) {
         }
@@ -289,7 +322,7 @@ Terminal::Terminal(const std::string& binary) {
 }
 
 Terminal::~Terminal() {
-    const pid_t job = tcgetpgrp(master_);
+    const pid_t job = master_ >= 0 ? tcgetpgrp(master_) : job_;
     if (job > 0 && job != pid_) {
         kill(job, SIGKILL);
     }
@@ -300,12 +333,18 @@ Terminal::~Terminal() {
     if (slave_ >= 0) {
         close(slave_);
     }
-    close(master_);
+    if (master_ >= 0) {
+        close(master_);
+    }
 }
 
 void Terminal::type(std::string_view keys) { write_fully(master_, keys); }
 
 void Terminal::read_available(int timeout_ms) {
+    if (master_ < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+        return;
+    }
     pollfd watch{master_, POLLIN, 0};
     if (poll(&watch, 1, timeout_ms) <= 0) {
         return;
@@ -365,6 +404,26 @@ bool Terminal::line_mode_restored() const {
 }  // namespace process
 
 namespace process {
+
+void Terminal::hang_up() {
+    read_available(0);
+    job_ = tcgetpgrp(master_);
+    close(master_);
+    master_ = -1;
+}
+
+bool Terminal::job_in_poll() const {
+    const pid_t job = tcgetpgrp(master_);
+    std::ifstream syscall("/proc/" + std::to_string(job) + "/syscall");
+    long number = -1;
+    syscall >> number;
+#ifdef SYS_poll
+    if (number == SYS_poll) {
+        return true;
+    }
+#endif
+    return number == SYS_ppoll;
+}
 
 bool Terminal::job_stopped() const {
     const pid_t job = tcgetpgrp(master_);

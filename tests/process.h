@@ -13,11 +13,13 @@ struct Result {
     std::string output;
     int status = -1;        // exit status, or 128 + signal number
     long peak_rss_kib = 0;  // the child's largest resident set
+    std::string error;      // stderr, where run_with collects it
 };
 
 // Runs `binary` with `input` on a pipe to its stdin (written whole, then
-// closed) and collects its stdout.
-Result run_piped(const std::string& binary, std::string_view input);
+// `repeated` `times` times over, then closed) and collects its stdout.
+Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated = {},
+                 std::size_t times = 0);
 
 // The exit status of a waited-for child, or 128 + signal.
 int exit_status(int wait_status);
@@ -29,7 +31,7 @@ enum class Input { pipe, closed, null_device };
 enum class Output { pipe, full_device, reader_gone };
 
 // Runs `binary` with the given streams; output is collected only for
-// Output::pipe. Gives up (status -1) after `seconds`.
+// Output::pipe, stderr always. Gives up (status -1) after `seconds`.
 Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds = 20.0);
 
 // The program on pipes that stay open, for signals at a chosen moment.
@@ -54,11 +56,19 @@ private:
     std::string seen_;
 };
 
-// The program at a pseudo-terminal. The slave side stays open here too, so
-// its modes can be read after the program has ended.
+// How the program is started at a pseudo-terminal.
+struct TerminalSetup {
+    std::string output_file;            // stdout to this file, not to the terminal
+    bool shell_ignores_hangup = false;  // the parent survives the terminal's closing
+    int ignored_at_start = 0;           // a signal the program starts with ignored
+};
+
+// The program at a pseudo-terminal, under a parent acting as a job-control
+// shell. The slave side stays open here too, so its modes can be read after
+// the program has ended.
 class Terminal {
 public:
-    explicit Terminal(const std::string& binary);
+    explicit Terminal(const std::string& binary, const TerminalSetup& setup = {});
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -73,6 +83,8 @@ public:
 
     bool line_mode_restored() const;  // ICANON and ECHO on
     bool job_stopped() const;         // the program is stopped (state T)
+    bool job_in_poll() const;         // the program waits in poll(2), as for an escape sequence's tail
+    void hang_up();                   // closes the terminal, as closing its window does
     const std::string& seen() const { return seen_; }
     int pid() const { return pid_; }
 
@@ -81,6 +93,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     int pid_ = -1;
+    int job_ = -1;  // once the terminal is closed
     std::string seen_;
     std::size_t matched_ = 0;
 };

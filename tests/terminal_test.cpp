@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -72,7 +75,16 @@ TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
     process::Terminal term(CRAMER_BINARY);
     to_menu(term);
     term.type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The rest follows as soon as the program waits for it, however slowly
+    // the machine runs: a fixed pause could outlast the program's wait.
+    bool waiting = false;
+    for (int i = 0; i < 5000 && !waiting; ++i) {
+        waiting = term.job_in_poll();
+        if (!waiting) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(waiting);
     term.type("[A");
     term.type("a");
     ASSERT_TRUE(term.wait_for("E-mail:")) << term.seen();
@@ -130,22 +142,175 @@ TEST(AtATerminal, ABadWordIsAskedForAgainOnTheSameLine) {
         << term.seen();
 }
 
-TEST(AtATerminal, SuspendedAtTheMenuItIsInLineModeAndResumesForTheKey) {
-    process::Terminal term(CRAMER_BINARY);
-    to_menu(term);
+// Stops the program as Ctrl+Z does and waits until it is stopped.
+void suspend(process::Terminal& term) {
     term.signal(SIGTSTP);
-    // Stopped with the line mode back on.
     bool stopped = false;
-    for (int i = 0; i < 100 && !stopped; ++i) {
+    for (int i = 0; i < 250 && !stopped; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         stopped = term.job_stopped();
     }
     ASSERT_TRUE(stopped);
+}
+
+TEST(AtATerminal, SuspendedAtTheMenuItIsInLineModeAndResumesForTheKey) {
+    process::Terminal term(CRAMER_BINARY);
+    to_menu(term);
+    suspend(term);
     EXPECT_TRUE(term.line_mode_restored());
     term.signal(SIGCONT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Drawn again, in the program's mode again.
+    ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kMenuPrompt)) << term.seen();
+    EXPECT_FALSE(term.line_mode_restored());
     term.type("c");
     EXPECT_TRUE(term.wait_for(kTitle)) << term.seen();
+}
+
+TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type("12");
+    ASSERT_TRUE(term.wait_for("12"));
+    suspend(term);
+    term.signal(SIGCONT);
+    ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kOrderPrompt + "\t12")) << term.seen();
+    // The line goes on where it was.
+    term.type("\x7f\n");
+    EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+}
+
+TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
+    process::Terminal term(CRAMER_BINARY);
+    to_menu(term);
+    term.type("c2\n1 1 2 -1\n3 0\n");
+    ASSERT_TRUE(term.wait_for("x[2]=\t-6/-3=\t2")) << term.seen();
+    EXPECT_NE(term.seen().find("Input the system's dimension:\t2\r\nMatrix A:\r\ne11=\t1 1 2 -1\r\n"
+                               "e12=\te21=\te22=\tMatrix B:\r\ne1=\t3 0\r\ne2=\tMatrix A:\r\n"),
+              std::string::npos)
+        << term.seen();
+}
+
+TEST(AtATerminal, AnArrowAtANumberPromptIsIgnored) {
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type("\x1b[A3\n");
+    term.type("1 0 0 0 1 0 0 0 1\n1 2 3\n");
+    ASSERT_TRUE(term.wait_for("x[3]=\t3/1=\t3")) << term.seen();
+    EXPECT_EQ(term.seen().find("Not a number"), std::string::npos);
+    EXPECT_NE(term.seen().find("dimension:\t3\r\n"), std::string::npos);
+}
+
+TEST(AtATerminal, ALineOfFiveThousandCharactersIsReadWordByWord) {
+    // A = I and B = (1, ..., 9), every word 55 characters long.
+    const auto word = [](int digit) { return std::to_string(digit) + "." + std::string(53, '0'); };
+    std::string line;
+    for (int i = 1; i <= 9; ++i) {
+        for (int j = 1; j <= 9; ++j) {
+            line += word(i == j ? 1 : 0) + " ";
+        }
+    }
+    for (int i = 1; i <= 9; ++i) {
+        line += word(i) + " ";
+    }
+    ASSERT_GE(line.size(), 5000U);
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type("9\n" + line + "\n");
+    for (int k = 1; k <= 9; ++k) {
+        const std::string answer = "x[" + std::to_string(k) + "]=\t" + std::to_string(k) + "/1=\t" + std::to_string(k);
+        EXPECT_TRUE(term.wait_for(answer)) << answer << "\n" << term.seen();
+    }
+}
+
+TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type(
+        "9\x7f"
+        "2\n");                // order 2
+    term.type("55\b\b1 1\n");  // ^H: e11 = e12 = 1
+    term.type(
+        "xyz\x15"
+        "2 -1 x\x17\n");  // Ctrl+U, Ctrl+W: e21 = 2, e22 = -1
+    term.type("3 0\n");
+    ASSERT_TRUE(term.wait_for("x[1]=\t-3/-3=\t1")) << term.seen();
+    EXPECT_TRUE(term.wait_for("x[2]=\t-6/-3=\t2")) << term.seen();
+    EXPECT_EQ(term.seen().find("Not a number"), std::string::npos) << term.seen();
+    EXPECT_NE(term.seen().find("dimension:\t9\b \b2\r\n"), std::string::npos) << term.seen();
+}
+
+TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
+    char path[] = "/tmp/cramer-output-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    process::TerminalSetup setup;
+    setup.output_file = path;
+    process::Terminal term(CRAMER_BINARY, setup);
+    // No prompt shows here: wait for the program's mode instead, since keys
+    // typed before it are the kernel's to echo and edit.
+    bool program_mode = false;
+    for (int i = 0; i < 5000 && !program_mode; ++i) {
+        program_mode = !term.line_mode_restored();
+        if (!program_mode) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(program_mode);
+    // A 9x9 system one number a line, then Ctrl+D at the menu.
+    std::string keys = "9\n";
+    for (int w = 0; w < 90; ++w) {
+        keys += std::to_string(w % 10 == 0 ? 3 : 1) + "\n";
+    }
+    term.type(keys + "\x04");
+    EXPECT_EQ(term.wait_exit(10.0), 0);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    EXPECT_NE(text.str().find("Input your choice here:"), std::string::npos);
+    std::string line;
+    int lines = 0;
+    while (std::getline(text, line)) {
+        ++lines;
+        EXPECT_LE(line.size(), 80U) << "line " << lines << ": " << line;
+    }
+    // The typed numbers were shown at the terminal, not in the file.
+    EXPECT_NE(term.seen().find("9\r\n3\r\n1\r\n"), std::string::npos) << term.seen();
+}
+
+TEST(AtATerminal, CtrlCAtTheMenuEndsTheLineFirst) {
+    process::Terminal term(CRAMER_BINARY);
+    to_menu(term);
+    term.type("\x03");
+    EXPECT_EQ(term.wait_exit(), 255);
+    EXPECT_NE(term.seen().find(std::string(kMenuPrompt) + "\r\n\x1b]0;(Inactive cramer)\x07"), std::string::npos)
+        << term.seen();
+}
+
+TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
+    for (int trial = 0; trial < 10; ++trial) {
+        process::TerminalSetup setup;
+        setup.shell_ignores_hangup = true;
+        process::Terminal term(CRAMER_BINARY, setup);
+        to_waiting_place(term, trial % 2 == 0);
+        term.hang_up();
+        EXPECT_EQ(term.wait_exit(), 255) << "trial " << trial;
+    }
+}
+
+TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
+    for (const int signal_number : {SIGHUP, SIGINT}) {
+        process::TerminalSetup setup;
+        setup.ignored_at_start = signal_number;
+        process::Terminal term(CRAMER_BINARY, setup);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        term.signal(signal_number);
+        term.type("0\n");
+        EXPECT_TRUE(term.wait_for(kMenuPrompt)) << signal_number;
+        term.type("\x04");
+        EXPECT_EQ(term.wait_exit(), 0) << signal_number;
+    }
 }
 
 }  // namespace
