@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -223,3 +224,78 @@ TEST(NextWord, TakesAVeryLongLineWhole) {
 }
 
 }  // namespace
+
+// The line editor of a terminal, over keys in memory: the words it gives
+// and what it shows.
+struct EditCase {
+    const char* keys;
+    std::vector<std::string> words;
+    const char* shown;
+};
+
+TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
+    // clang-format off
+    const EditCase cases[] = {
+        {"12\x7f" "3\n", {"13"}, "12\b \b3\n"},
+        {"12\b\b7\n", {"7"}, "12\b \b\b \b7\n"},                       // ^H as Backspace
+        {"\x7f" "5\n", {"5"}, "5\n"},                                  // nothing to erase
+        {"1 2\x15" "7\n", {"7"}, "1 2\b \b\b \b\b \b7\n"},              // Ctrl+U: the whole line
+        {"1 22 \x17" "5\n", {"1", "5"}, "1 22 \b \b\b \b\b \b5\n"},      // Ctrl+W: the blank, then the word
+        {"\x1b[A3\n", {"3"}, "3\n"},                                   // arrows read whole, ignored
+        {"\x1bOB\x1b[5~4\n", {"4"}, "4\n"},
+        {"\x1b" "6\n", {"6"}, "6\n"},                                  // a lone Esc is dropped
+        {"1\t2\v3\f4\n", {"1", "2", "3", "4"}, "1 2 3 4\n"},            // blanks to the words
+        {"\x01\x02\x7\x0e" "8\n", {"8"}, "8\n"},                       // other control bytes
+        {"9 8\x04", {"9", "8"}, "9 8"},                                // Ctrl+D: read, unechoed
+        {"\x04" "5\n", {}, ""},                                        // ... and nothing after it
+        {"1\r2\r\n", {"1", "2"}, "1\n2\n\n"},                           // CR or LF is Enter
+        {"x\xc3\xa9\x7f" "y\n", {"xy"}, "x\xc3\xa9\b \by\n"},           // one character, one column
+    };
+    // clang-format on
+    for (const EditCase& c : cases) {
+        Console con = console::in_memory(c.keys, true);
+        std::vector<std::string> words;
+        while (const auto word = console::next_word(con)) {
+            words.emplace_back(*word);
+        }
+        EXPECT_EQ(words, c.words) << c.keys;
+        EXPECT_EQ(console::output(con), c.shown) << c.keys;
+    }
+}
+
+TEST(Editor, BackspaceTakesBackACharacterThatClosedTheLineAbove) {
+    Console con = console::in_memory(
+        "ab\x7f\x7f\x7f"
+        "7\n",
+        true);
+    console::put(con, std::string(78, '-'));
+    int n = 0;
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 7);
+    // 'b' fills the line and closes it; back over it on the line above,
+    // over 'a', then nothing is left to erase and '7' takes a's column.
+    EXPECT_EQ(console::output(con), std::string(78, '-') + "ab\n\x1b[A\x1b[80G\x1b[K\b \b7\n");
+    EXPECT_EQ(con.out.column, 0);
+}
+
+TEST(Editor, KeysTypedAheadAreShownAtThePromptsThatTakeThem) {
+    Console con = console::in_memory("c2 5\n3\n", true);
+    EXPECT_EQ(console::getche(con), 'c');
+    int n = 0;
+    for (const int expected : {2, 5, 3}) {
+        console::printf(con, "n=");
+        ASSERT_EQ(console::scanf(con, n), Got::number);
+        EXPECT_EQ(n, expected);
+    }
+    EXPECT_EQ(console::output(con), "cn=2 5\nn=n=3\n");
+}
+
+TEST(Editor, AWordBeyondTheLimitIsNotANumberAndItsLineIsDropped) {
+    const std::string keys = std::string(console::kLongestWord + 1, '1') + " 2\n3\n";
+    Console con = console::in_memory(keys, true);
+    int n = 0;
+    EXPECT_EQ(console::scanf(con, n), Got::not_a_number);
+    console::drop_line(con);
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 3);
+}
