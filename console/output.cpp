@@ -265,9 +265,10 @@ void echo_line_end(Output& out) {
 int finish(Console& con) {
     constexpr int kWriteFailed = 1;
     constexpr int kTerminalGone = 255;
+    // Output bound for a file still goes there when the terminal has gone.
+    fresh_line(con);
+    flush(con);
     if (!con.in.closed) {
-        fresh_line(con);
-        flush(con);
         flush(con.in.echo);
     }
     // A terminal that has gone refuses writes with EIO: that is its closing.
