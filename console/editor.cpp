@@ -95,6 +95,7 @@ std::optional<char> terminal_key(Console& con) {
 
 // Where the line being edited is shown: the output when it goes to the
 // terminal, else the terminal itself, outside the output's columns.
+// cppcheck-suppress constParameter
 Output& screen_of(Console& con) { return con.in.echo.fd >= 0 ? con.in.echo : con.out; }
 
 // One character of the line: its bytes and its one column on the screen.

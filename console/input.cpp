@@ -127,8 +127,8 @@ int echo_fd(int terminal_fd) {
     if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
         return terminal_fd;
     }
-    const char* const name = ttyname(terminal_fd);
-    const int fd = name == nullptr ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    char name[256] = {};
+    const int fd = ttyname_r(terminal_fd, name, sizeof name) != 0 ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     return fd >= 0 ? fd : terminal_fd;  // a write there fails and the echo is dropped
 }
 

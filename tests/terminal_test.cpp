@@ -242,8 +242,10 @@ TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
 TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     char path[] = "/tmp/cramer-output-XXXXXX";
     const int fd = mkstemp(path);
+    if (fd >= 0) {
+        close(fd);
+    }
     ASSERT_GE(fd, 0);
-    close(fd);
     process::TerminalSetup setup;
     setup.output_file = path;
     process::Terminal term(CRAMER_BINARY, setup);
