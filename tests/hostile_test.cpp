@@ -68,6 +68,21 @@ TEST(HugeInput, AWordBeyondTheLimitIsNotANumberAndItsLineIsSkipped) {
     EXPECT_NE(refused.output.find("\nx[1]=\t8/7=\t1.14286\n"), std::string::npos);
 }
 
+TEST(HugeInput, ALongRestOfALineWaitsThroughTheMenuInPart) {
+    // Order 0, then 3 MiB more of the line: the key is the byte after the
+    // line, and the next system takes its words from the part kept.
+    std::string twos;
+    for (int i = 0; i < (1 << 15); ++i) {
+        twos += " 2";
+    }
+    const process::Result result = process::run_piped(CRAMER_BINARY, "0", twos, 48, "\nc");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("Input your choice here:c\n"), std::string::npos);
+    EXPECT_NE(result.output.find("Matrix A:\n\n2\t2\t\n2\t2\t\n"), std::string::npos);
+    EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
+    EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
+}
+
 TEST(HugeInput, AHundredThousandDigitNumber) {
     const std::string huge = "1" + std::string(99999, '0');
     const std::string tiny = "0." + std::string(99999, '0') + "1";

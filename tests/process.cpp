@@ -31,7 +31,8 @@ int exit_status(int wait_status) {
     return -1;
 }
 
-Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated, std::size_t times) {
+Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated, std::size_t times,
+                 std::string_view tail) {
     int to_child[2];
     int from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) {
@@ -56,11 +57,18 @@ Result run_piped(const std::string& binary, std::string_view input, std::string_
     Result result;
     std::size_t sent = 0;
     bool feeding = true;
-    if (input.empty() && times > 0) {
-        input = repeated;
-        --times;
-    }
-    if (input.empty()) {
+    // The pieces to write, one after another.
+    const auto next_piece = [&]() -> bool {
+        if (times > 0) {
+            input = repeated;
+            --times;
+            return true;
+        }
+        input = tail;
+        tail = {};
+        return !input.empty();
+    };
+    if (input.empty() && !next_piece()) {
         close(to_child[1]);
         feeding = false;
     }
@@ -78,9 +86,7 @@ Result run_piped(const std::string& binary, std::string_view input, std::string_
             if (done > 0) {
                 sent += static_cast<std::size_t>(done);
             }
-            if (sent == input.size() && times > 0) {
-                input = repeated;
-                --times;
+            if (sent == input.size() && next_piece()) {
                 sent = 0;
             }
             if ((done < 0 && errno != EAGAIN) || sent == input.size()) {

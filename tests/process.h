@@ -17,9 +17,10 @@ struct Result {
 };
 
 // Runs `binary` with `input` on a pipe to its stdin (written whole, then
-// `repeated` `times` times over, then closed) and collects its stdout.
+// `repeated` `times` times over, then `tail`, then closed) and collects its
+// stdout.
 Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated = {},
-                 std::size_t times = 0);
+                 std::size_t times = 0, std::string_view tail = {});
 
 // The exit status of a waited-for child, or 128 + signal.
 int exit_status(int wait_status);
