@@ -113,10 +113,11 @@ Console standard(const terminal::ProgramMode& mode);
 // shown on, edited into lines as there.
 Console in_memory(std::string_view input, bool at_terminal = false);
 
-// The words longest one reads whole; a longer one is not a number.
+// The longest word read whole; a longer one is not a number. Large enough
+// for a 100,000-digit number, small enough to bound the memory.
 inline constexpr std::size_t kLongestWord = std::size_t{1} << 20;
 
-// Output.
+// Output: the buffer, the 80-column layout, printf, flush (output.cpp).
 void clrscr(Console& con);
 void put(Console& con, std::string_view text);
 void fresh_line(Console& con);
@@ -155,7 +156,7 @@ void printf(Console& con, std::string_view format, Values... values) {
 // it: one row of a matrix.
 void print_row(Console& con, const float* first, const float* last);
 
-// Input.
+// Input: the words and the number reads (input.cpp).
 enum class Got { number, not_a_number, end };
 
 // The next whitespace-separated word, reading on as far as it needs.
@@ -169,7 +170,7 @@ Got scanf(Console& con, float& target);
 // Forgets what is left of the current line.
 void drop_line(Console& con);
 
-// One key, not taken from the line; echoed when printable. Nothing when the
+// The key read (editor.cpp). One key, not taken from the line; echoed when printable. Nothing when the
 // input has ended. In a pipe, the byte after the line read last.
 std::optional<char> getche(Console& con);
 

@@ -199,7 +199,7 @@ bool edit_line(Console& con) {
 void redraw(Console& con) {
     Input& in = con.in;
     Output& screen = screen_of(con);
-    if (!in.editing && &screen != &con.out) {
+    if (screen.fd < 0 || (!in.editing && &screen != &con.out)) {
         return;  // nothing of the program's on that screen to draw
     }
     std::string text = "\r\x1b[K";
