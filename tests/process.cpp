@@ -420,9 +420,17 @@ void Terminal::hang_up() {
 
 bool Terminal::job_in_poll() const {
     const pid_t job = tcgetpgrp(master_);
-    std::ifstream syscall("/proc/" + std::to_string(job) + "/syscall");
+    const std::string proc = "/proc/" + std::to_string(job);
+    std::ifstream syscall(proc + "/syscall");
     long number = -1;
-    syscall >> number;
+    if (!(syscall >> number)) {
+        // Where the system call cannot be read, the kernel's wait channel
+        // still names poll.
+        std::ifstream wchan(proc + "/wchan");
+        std::string channel;
+        wchan >> channel;
+        return channel.find("poll") != std::string::npos;
+    }
 #ifdef SYS_poll
     if (number == SYS_poll) {
         return true;
