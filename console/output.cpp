@@ -218,6 +218,11 @@ bool flush(Output& out) {
         return true;
     }
     const std::string_view written = out.buffer.view();
+    // Mid-line from the first byte on, for a signal that comes while or
+    // just after it is written.
+    if (out.terminal && out.column != 0) {
+        terminal::set_at_line_start(false);
+    }
     if (!terminal::write_all(out.fd, written.data(), written.size())) {
         out.write_failed = true;
         out.write_error = errno;

@@ -281,13 +281,24 @@ TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     EXPECT_NE(term.seen().find("9\r\n3\r\n1\r\n"), std::string::npos) << term.seen();
 }
 
-TEST(AtATerminal, CtrlCAtTheMenuEndsTheLineFirst) {
-    process::Terminal term(CRAMER_BINARY);
-    to_menu(term);
-    term.type("\x03");
-    EXPECT_EQ(term.wait_exit(), 255);
-    EXPECT_NE(term.seen().find(std::string(kMenuPrompt) + "\r\n\x1b]0;(Inactive cramer)\x07"), std::string::npos)
-        << term.seen();
+TEST(AtATerminal, CtrlCEndsTheLineFirstAtTheMenuAndInATypedLine) {
+    {
+        process::Terminal term(CRAMER_BINARY);
+        to_menu(term);
+        term.type("\x03");
+        EXPECT_EQ(term.wait_exit(), 255);
+        EXPECT_NE(term.seen().find(std::string(kMenuPrompt) + "\r\n\x1b]0;(Inactive cramer)\x07"), std::string::npos)
+            << term.seen();
+    }
+    {
+        process::Terminal term(CRAMER_BINARY);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        term.type("12");
+        ASSERT_TRUE(term.wait_for("12"));
+        term.type("\x03");
+        EXPECT_EQ(term.wait_exit(), 255);
+        EXPECT_NE(term.seen().find("\t12\r\n\x1b]0;(Inactive cramer)\x07"), std::string::npos) << term.seen();
+    }
 }
 
 TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
