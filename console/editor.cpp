@@ -180,8 +180,8 @@ bool edit_line(Console& con) {
     in.editing = true;
     bool more = true;
     while (more) {
-        if (screen.buffer.size() >= kEchoHigh) {
-            flush(screen);
+        if (screen.buffer.size() >= kEchoHigh && !flush(screen)) {
+            screen.buffer.clear();  // a screen that takes no writes shows nothing
         }
         const std::optional<char> ch = next_byte(con);
         more = ch && edit(con, *ch);
