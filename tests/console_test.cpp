@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -376,7 +377,7 @@ std::string midpoint_text(float f) {
 }
 
 TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
-    std::mt19937 random(20261222);  // fixed: the same words every run
+    std::mt19937 random(20261222);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same words every run
     const auto below = [&random](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
@@ -385,9 +386,7 @@ TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
     // Words of the characters numbers are made of, and a few others.
     for (int k = 0; k < 200000; ++k) {
         std::string word(1 + below(12), ' ');
-        for (char& ch : word) {
-            ch = alphabet[below(alphabet.size())];
-        }
+        std::generate(word.begin(), word.end(), [&] { return alphabet[below(alphabet.size())]; });
         words.push_back(word);
     }
     // Long digit strings, with a point, an exponent and leading zeros.
@@ -395,9 +394,7 @@ TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
         std::string word = below(4) == 0 ? "-" : below(3) == 0 ? "+" : "";
         word += std::string(below(3) == 0 ? below(30) : 0, '0');
         std::string digits(1 + below(120), '0');
-        for (char& ch : digits) {
-            ch = static_cast<char>('0' + below(10));
-        }
+        std::generate(digits.begin(), digits.end(), [&] { return static_cast<char>('0' + below(10)); });
         if (below(2) == 0) {
             digits.insert(below(digits.size() + 1), ".");
         }
