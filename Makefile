@@ -38,7 +38,7 @@ format:
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # Short inputs keep a run cheap (the output of a long one costs most under
-# the sanitizers) and still reach systems of order 5; raise it for depth.
+# the sanitizers) and still reach systems of order 4 or 5; raise it for depth.
 FUZZ_MAX_LEN ?= 64
 # A byte is a token there: 128 of them are a session with order-9 systems.
 FUZZ_SESSION_MAX_LEN ?= 128
