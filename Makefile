@@ -32,21 +32,38 @@ package: build
 format:
 	clang-format -i $(SOURCES)
 
-# The whole dialogue under libFuzzer for FUZZ_SECONDS, from the seed corpus.
+# Each fuzz target under libFuzzer for FUZZ_SECONDS, from its seed corpus:
+# the whole dialogue on arbitrary bytes, on sessions of words and keys, and
+# single number words against the C library.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # Short inputs keep a run cheap (the output of a long one costs most under
-# the sanitizers) and still reach systems of order 5; raise it for depth.
+# the sanitizers) and still reach systems of order 4 or 5; raise it for depth.
 FUZZ_MAX_LEN ?= 64
+# A byte is a token there: 128 of them are a session with order-9 systems.
+FUZZ_SESSION_MAX_LEN ?= 128
+FUZZ_TARGETS = dialogue_fuzz session_fuzz numbers_fuzz
+# $(call fuzz_run,target,max_len,dictionary and seed corpus)
+define fuzz_run
+	mkdir -p $(FUZZ_BUILD)/corpus/$(1)
+	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -max_len=$(2) \
+	  -print_final_stats=1 $(FUZZ_BUILD)/corpus/$(1) $(3) 2>&1 \
+	  | tee $(FUZZ_BUILD)/$(1).log \
+	  | grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|==|invariant|orders: [0-9]+ sessions)' ; \
+	  test $${PIPESTATUS[0]} -eq 0
+endef
 fuzz:
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g' -DCRAMER_FUZZ=ON -DBUILD_TESTING=OFF
-	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target dialogue_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
-	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/dialogue_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) \
-	  -dict=fuzz/dialogue.dict -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus 2>&1 \
-	  | tee $(FUZZ_BUILD)/fuzz.log | grep -E '^(Done|stat::number_of_executed_units|==|invariant)' ; \
-	  test $${PIPESTATUS[0]} -eq 0
+	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	$(call fuzz_run,dialogue_fuzz,$(FUZZ_MAX_LEN),-dict=fuzz/dialogue.dict fuzz/corpus)
+	$(call fuzz_run,session_fuzz,$(FUZZ_SESSION_MAX_LEN),fuzz/session_corpus)
+	$(call fuzz_run,numbers_fuzz,$(FUZZ_MAX_LEN),-dict=fuzz/numbers.dict fuzz/numbers_corpus)
+	@# The session corpus, replayed alone, must hold order-9 systems of every verdict.
+	$(FUZZ_BUILD)/fuzz/session_fuzz -runs=0 $(FUZZ_BUILD)/corpus/session_fuzz 2>&1 | grep '^orders:' \
+	  | tee $(FUZZ_BUILD)/session_orders.txt
+	@grep -Eq '^orders: order 9: [1-9][0-9]* answers, [1-9][0-9]* No root, [1-9][0-9]* Many root' \
+	  $(FUZZ_BUILD)/session_orders.txt || { echo 'make fuzz: the session corpus lacks an order-9 verdict'; exit 1; }
 
 # Benchmarks in a Release build: the micro-benchmarks, then the piped
 # sessions against the floor program, as one table of targets.
@@ -73,7 +90,7 @@ lint: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '/(console|dialogue|solver|tests)/' > $(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
-	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(FUZZ_BUILD) fuzz/dialogue_fuzz.cpp; fi
+	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(FUZZ_BUILD) fuzz/*_fuzz.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
 	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
 

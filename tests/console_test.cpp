@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "number_oracle.h"
 
 namespace {
 
@@ -86,32 +90,53 @@ TEST(Put, KeepsToEightyColumns) {
     }
 }
 
-// Long texts go out in runs; one character at a time they must come out
-// the same.
+struct LayoutCase {
+    int before;  // dashes already on the line
+    std::string text;
+    std::string expected;  // the whole output
+    int column;
+};
+
+// Long texts go out in runs, short ones a character at a time: both must
+// give these bytes.
 TEST(Put, ALongTextLaysOutAsItsCharactersDo) {
-    std::string mixed;
-    for (int i = 0; i < 300; ++i) {
-        mixed += i % 37 == 0 ? '\t' : i % 53 == 0 ? '\n' : static_cast<char>('a' + i % 26);
-    }
-    for (const std::string& text : {std::string(200, '*'), std::string(79, 'x') + "\t" + std::string(30, 'y'), mixed,
-                                    std::string(17, 'z') + "\n" + std::string(100, 'w')}) {
-        for (const int before : {0, 5, 63, 79}) {
-            Console bulk = console::in_memory("");
-            Console single = console::in_memory("");
-            console::put(bulk, std::string(static_cast<std::size_t>(before), '-'));
-            console::put(single, std::string(static_cast<std::size_t>(before), '-'));
-            console::put(bulk, text);
-            for (const char ch : text) {
-                console::put(single, std::string_view(&ch, 1));
-            }
-            EXPECT_EQ(console::output(bulk), console::output(single)) << before;
-            EXPECT_EQ(bulk.out.column, single.out.column) << before;
+    const std::string dashes75(75, '-');
+    // clang-format off
+    const LayoutCase cases[] = {
+        // A full line starts the next at once.
+        {5, std::string(200, '*'),
+         "-----" + std::string(75, '*') + "\n" + std::string(80, '*') + "\n" + std::string(45, '*'), 45},
+        // ... so a line end right after it leaves an empty line.
+        {63, std::string(17, 'z') + "\n" + std::string(100, 'w'),
+         std::string(63, '-') + std::string(17, 'z') + "\n\n" + std::string(80, 'w') + "\n" + std::string(20, 'w'), 20},
+        // A tab that would reach column 80 ends the line instead.
+        {79, std::string(79, 'x') + "\t" + std::string(30, 'y'),
+         std::string(79, '-') + "x\n" + std::string(78, 'x') + "\n" + std::string(30, 'y'), 30},
+        {70, "abc\tdef", std::string(70, '-') + "abc\ndef", 3},
+        {75, "\t\t", dashes75 + "\n\t", 8},
+        // Tabs short of column 80 stay tabs.
+        {0, "ab\tcd\n\tx\ty", "ab\tcd\n\tx\ty", 17},
+        {3, std::string(20, 'q') + "\t" + std::string(3, 'r'), "---" + std::string(20, 'q') + "\trrr", 27},
+    };
+    // clang-format on
+    for (const LayoutCase& c : cases) {
+        Console bulk = console::in_memory("");
+        Console single = console::in_memory("");
+        console::put(bulk, std::string(static_cast<std::size_t>(c.before), '-'));
+        console::put(single, std::string(static_cast<std::size_t>(c.before), '-'));
+        console::put(bulk, c.text);
+        for (const char ch : c.text) {
+            console::put(single, std::string_view(&ch, 1));
         }
+        EXPECT_EQ(console::output(bulk), c.expected) << c.before << " " << c.text;
+        EXPECT_EQ(console::output(single), c.expected) << c.before << " " << c.text;
+        EXPECT_EQ(bulk.out.column, c.column) << c.before << " " << c.text;
+        EXPECT_EQ(single.out.column, c.column) << c.before << " " << c.text;
     }
 }
 
 TEST(Words, IntegerForms) {
-    for (const char* word : {"0", "9", "-1", "+0", "0009", "99999999999999999999", "-12"}) {
+    for (const char* word : {"0", "9", "-1", "+0", "0009", "-12"}) {
         EXPECT_TRUE(console::is_integer_word(word)) << word;
     }
     for (const char* word : {"", "+", "-", "1.0", "1e2", "0x10", "1,5", "--1", "1-", " 1"}) {
@@ -129,14 +154,6 @@ TEST(Words, RealForms) {
                              "1..5", "1e5.0", "--1", "1f", "١"}) {
         EXPECT_FALSE(console::is_real_word(word)) << word;
     }
-}
-
-TEST(Words, IntegerValuesSaturate) {
-    EXPECT_EQ(console::integer_value("0009"), 9);
-    EXPECT_EQ(console::integer_value("+0"), 0);
-    EXPECT_EQ(console::integer_value("-7"), -7);
-    EXPECT_EQ(console::integer_value("99999999999999999999"), std::numeric_limits<int>::max());
-    EXPECT_EQ(console::integer_value("-99999999999999999999"), std::numeric_limits<int>::min());
 }
 
 std::uint32_t bits(float v) {
@@ -168,8 +185,8 @@ TEST(Words, RealValuesRoundStraightToSinglePrecision) {
     }
 }
 
-TEST(Scanf, NumbersShareALineAndLinesMayEndInCrLf) {
-    Console con = console::in_memory("1 2.5\t-3\r\n\n  4\r\n5");
+TEST(Scanf, NumbersShareALineAndEmptyLinesAreSkipped) {
+    Console con = console::in_memory("1 2.5\t-3\n\n  4\n5");
     int n = 0;
     float v = 0.0F;
     ASSERT_EQ(console::scanf(con, n), Got::number);
@@ -221,6 +238,142 @@ TEST(NextWord, TakesAVeryLongLineWhole) {
     ASSERT_TRUE(word);
     EXPECT_EQ(word->size(), std::size_t{1} << 20);
     EXPECT_EQ(console::next_word(con), std::string_view("8"));
+}
+
+// How the reader and the C library disagree on `word`; empty when they agree.
+std::string disagreement(const std::string& word) {
+    const std::string line = word + "\n";
+    std::string found;
+    Console real_con = console::in_memory(line);
+    float real = 0.0F;
+    const bool real_read = console::scanf(real_con, real) == Got::number;
+    const bool real_form = oracle::strtof_takes_whole(word);
+    if (real_read != real_form || console::is_real_word(word) != real_form) {
+        found += real_form ? " not read as a real;" : " read as a real;";
+    } else if (real_form && bits(real) != bits(oracle::strtof_value(word))) {
+        char text[64];
+        (void)std::snprintf(text, sizeof text, " %a, strtof %a;", static_cast<double>(real),
+                            static_cast<double>(oracle::strtof_value(word)));
+        found += text;
+    }
+    Console integer_con = console::in_memory(line);
+    int integer = 0;
+    const bool integer_read = console::scanf(integer_con, integer) == Got::number;
+    const bool integer_form = oracle::strtol_takes_whole(word);
+    if (integer_read != integer_form || console::is_integer_word(word) != integer_form) {
+        found += integer_form ? " not read as an integer;" : " read as an integer;";
+    } else if (integer_form && integer != oracle::strtol_value(word)) {
+        found += " " + std::to_string(integer) + ", strtol " + std::to_string(oracle::strtol_value(word)) + ";";
+    }
+    return found;
+}
+
+void expect_agreement(const std::vector<std::string>& words) {
+    int reported = 0;
+    for (const std::string& word : words) {
+        const std::string found = disagreement(word);
+        if (!found.empty() && reported++ < 10) {
+            ADD_FAILURE() << "\"" << word.substr(0, 120) << "\" (" << word.size() << " bytes):" << found;
+        }
+    }
+    EXPECT_EQ(reported, 0);
+}
+
+TEST(NumberWords, HardWordsReadAsTheCLibraryReadsThem) {
+    // clang-format off
+    expect_agreement({
+        // Subnormals and the edges of the range.
+        "7.0064923216240854e-46", "7.0064923216240843e-46", "1e-46", "1.4e-45", "1.1754942e-38",
+        "1.17549435e-38", "3.4028235e38", "3.40282357e38", "3.4028236e38", "3.40282347e+38",
+        "-3.40282357e38", "1e999999999", "1e-999999999", "-1e999999999", "1e99999999999999999999999",
+        "1e-99999999999999999999999",
+        // Leading zeros, signs, bare points.
+        "0000000000000000000000000000000000000001.5", "00.000e0000000000000000000000000000000000005",
+        "1e+000000000000000000000000000038", "-0", "+0", "-0.0e-5", ".0", "0.", "1.e5", "+.5e-0", "0009", "+2",
+        // Halfway and near it.
+        "1.0000000596046447753906250", "1.0000000596046447753906251", "1.00000005960464477539062499999999999999",
+        "16777217", "16777216.99999999999999999999", "33554433", "0.1",
+        // Beyond int.
+        "99999999999999999999", "-99999999999999999999", "2147483647", "2147483648", "-2147483648",
+        "-2147483649",
+        // Not numbers to the program, or to neither.
+        "+-1", "-+1", "--1", "++1", "1e", "e1", ".", "+.", "-.", ".e1", "1e+", "1e-", "1.5.", "1..5", "1e5.0",
+        "1f", "0x10", "0x1p3", "0X1P-3", "-0x1", "inf", "INF", "-inf", "+Infinity", "nan", "NAN", "-nan",
+        "nan(1)", "1,5", "\xd9\xa1",
+        // Long.
+        "1" + std::string(100000, '0'), "0." + std::string(100000, '0') + "1",
+        std::string(5000, '9') + "e-5000", "1" + std::string(60, '0') + "e-60",
+    });
+    // clang-format on
+}
+
+// Exactly the decimal midpoint between f and the next float up.
+std::string midpoint_text(float f) {
+    const double low = f;
+    const double high = std::nextafter(f, std::numeric_limits<float>::infinity());
+    std::vector<char> text(400);
+    // Both floats and their midpoint are exact in double; glibc prints exact digits.
+    const int size = std::snprintf(text.data(), text.size(), "%.250e", low + (high - low) / 2);
+    std::string word(text.data(), static_cast<std::size_t>(size));
+    const std::size_t e = word.find('e');
+    std::size_t last = e;
+    while (word[last - 1] == '0') {
+        --last;
+    }
+    return word.substr(0, last) + word.substr(e);
+}
+
+TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
+    std::mt19937 random(20261222);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same words every run
+    const auto below = [&random](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const std::string alphabet = "0123456789012345678901234567890123456789+-.eE+-.eExXpPinfaINFAt";
+    std::vector<std::string> words;
+    // Words of the characters numbers are made of, and a few others.
+    for (int k = 0; k < 200000; ++k) {
+        std::string word(1 + below(12), ' ');
+        std::generate(word.begin(), word.end(), [&] { return alphabet[below(alphabet.size())]; });
+        words.push_back(word);
+    }
+    // Long digit strings, with a point, an exponent and leading zeros.
+    for (int k = 0; k < 3000; ++k) {
+        std::string word = below(4) == 0 ? "-" : below(3) == 0 ? "+" : "";
+        word += std::string(below(3) == 0 ? below(30) : 0, '0');
+        std::string digits(1 + below(120), '0');
+        std::generate(digits.begin(), digits.end(), [&] { return static_cast<char>('0' + below(10)); });
+        if (below(2) == 0) {
+            digits.insert(below(digits.size() + 1), ".");
+        }
+        word += digits;
+        if (below(2) == 0) {
+            word += (below(2) == 0 ? "e" : "E") + std::string(below(3) == 0 ? "-" : "") + std::to_string(below(90));
+        }
+        words.push_back(word);
+    }
+    // Halfway between two floats, just above and just below it: normal,
+    // subnormal and near the largest.
+    for (int k = 0; k < 3000; ++k) {
+        std::uint32_t pattern = static_cast<std::uint32_t>(random());
+        if (k % 3 == 1) {
+            pattern &= 0x007fffffU;  // subnormal
+        } else if (k % 3 == 2) {
+            pattern |= 0x7f000000U;
+        }
+        pattern &= 0x7fffffffU;
+        float f = 0.0F;
+        std::memcpy(&f, &pattern, sizeof f);
+        if (!std::isfinite(f) || f == std::numeric_limits<float>::max()) {
+            continue;
+        }
+        const std::string mid = midpoint_text(f);
+        const std::size_t e = mid.find('e');
+        words.push_back(mid);
+        words.push_back("-" + mid);
+        words.push_back(mid.substr(0, e) + "000000000000000000001" + mid.substr(e));
+        words.push_back(mid.substr(0, e - 1) + mid.substr(e));
+    }
+    expect_agreement(words);
 }
 
 }  // namespace

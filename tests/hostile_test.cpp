@@ -173,7 +173,7 @@ TEST(Streams, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
     for (const auto& c : cases) {
         const process::Result result = process::run_with(CRAMER_BINARY, input, process::Input::pipe, c.out);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.error, std::string("cramer: write error: ") + std::strerror(c.error) + "\n");
+        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n");
     }
 }
 

@@ -218,7 +218,7 @@ Result run_with(const std::string& binary, std::string_view input, Input in, Out
         read_to_end(from_child[0], result.output);
     }
     // The program writes at most a line there: it cannot block on it.
-    read_to_end(error_pipe[0], result.error);
+    read_to_end(error_pipe[0], result.errors);
     result.status = wait_or_kill(pid, seconds, &result.peak_rss_kib);
     return result;
 }
@@ -446,6 +446,85 @@ bool Terminal::job_stopped() const {
     // pid (name) state ...: the state follows the last ')'.
     const std::size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+}
+
+}  // namespace process
+
+namespace process {
+
+Result run_piped_with_errors(const std::string& binary, std::string_view input) {
+    int to_child[2];
+    int from_child[2];
+    int errors_from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors_from_child) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        dup2(errors_from_child[1], STDERR_FILENO);
+        for (int fd = 3; fd < 64; ++fd) {
+            close(fd);
+        }
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    close(errors_from_child[1]);
+    (void)::signal(SIGPIPE, SIG_IGN);
+    fcntl(to_child[1], F_SETFL, O_NONBLOCK);
+    Result result;
+    std::size_t sent = 0;
+    int feed = to_child[1];
+    if (input.empty()) {
+        close(feed);
+        feed = -1;
+    }
+    // Feed and drain both streams at once, so that no side blocks on a full pipe.
+    int outputs[2] = {from_child[0], errors_from_child[0]};
+    std::string* const into[2] = {&result.output, &result.errors};
+    char buffer[1 << 16];
+    while (outputs[0] >= 0 || outputs[1] >= 0) {
+        pollfd watch[3] = {{outputs[0], POLLIN, 0}, {outputs[1], POLLIN, 0}, {feed, POLLOUT, 0}};
+        if (poll(watch, 3, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (feed >= 0 && (watch[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t done = write(feed, input.data() + sent, input.size() - sent);
+            if (done > 0) {
+                sent += static_cast<std::size_t>(done);
+            }
+            if ((done < 0 && errno != EAGAIN) || sent == input.size()) {
+                close(feed);
+                feed = -1;
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (outputs[k] >= 0 && (watch[k].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                const ssize_t got = read(outputs[k], buffer, sizeof buffer);
+                if (got <= 0) {
+                    close(outputs[k]);
+                    outputs[k] = -1;
+                } else {
+                    into[k]->append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+        }
+    }
+    if (feed >= 0) {
+        close(feed);
+    }
+    int wait_status = 0;
+    struct rusage usage {};
+    wait4(pid, &wait_status, 0, &usage);
+    result.status = exit_status(wait_status);
+    result.peak_rss_kib = usage.ru_maxrss;
+    return result;
 }
 
 }  // namespace process

@@ -13,7 +13,7 @@ struct Result {
     std::string output;
     int status = -1;        // exit status, or 128 + signal number
     long peak_rss_kib = 0;  // the child's largest resident set
-    std::string error;      // stderr, where run_with collects it
+    std::string errors;     // its stderr, where a run collects it
 };
 
 // Runs `binary` with `input` on a pipe to its stdin (written whole, then
@@ -21,6 +21,9 @@ struct Result {
 // stdout.
 Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated = {},
                  std::size_t times = 0, std::string_view tail = {});
+
+// As run_piped, and collects its stderr into `errors` as well.
+Result run_piped_with_errors(const std::string& binary, std::string_view input);
 
 // The exit status of a waited-for child, or 128 + signal.
 int exit_status(int wait_status);

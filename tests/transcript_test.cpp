@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Each tests/transcripts/NAME.in is piped into the real program, whose
-// output must match NAME.out byte for byte, with exit status 0.
+// output must match NAME.out byte for byte, with exit status 0 and nothing
+// on standard error.
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,10 @@ TEST_P(Transcript, MatchesByteForByte) {
     const fs::path base = fs::path(TRANSCRIPT_DIR) / GetParam();
     const std::string expected = slurp(base.string() + ".out");
     ASSERT_FALSE(expected.empty()) << "no " << base << ".out";
-    const process::Result result = process::run_piped(CRAMER_BINARY, slurp(base.string() + ".in"));
+    const process::Result result = process::run_piped_with_errors(CRAMER_BINARY, slurp(base.string() + ".in"));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, expected);
+    EXPECT_EQ(result.errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Piped, Transcript, ::testing::ValuesIn(transcript_names()),
