@@ -232,7 +232,16 @@ std::optional<char> getche(Console& con) {
     if (!con.in.terminal) {
         bytes::step_over_line(con);
     }
-    const std::optional<char> key = con.in.terminal ? terminal_key(con) : next_byte(con);
+    std::optional<char> key;
+    if (con.in.terminal) {
+        key = terminal_key(con);
+    } else {
+        // A character of several bytes is one key, as at a terminal.
+        key = next_byte(con);
+        if (key) {
+            (void)take_continuation(con, static_cast<unsigned char>(*key), nullptr);
+        }
+    }
     if (key && is_printable(*key)) {
         put(con, std::string_view(&*key, 1));
     }

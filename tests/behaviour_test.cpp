@@ -69,7 +69,7 @@ TEST(AtATerminal, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
     EXPECT_EQ(count(term.seen(), kWrong), std::size(kCharacters));
 }
 
-TEST(ThroughAPipe, DISABLED_AMultiByteCharacterAtTheMenuIsOneWrongOption) {
+TEST(ThroughAPipe, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
     std::string input = "0\n";
     for (const std::string_view character : kCharacters) {
         input += character;
