@@ -1,0 +1,37 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# make install puts a stripped program, its compressed manual page and its
+# documentation under the prefix; make uninstall takes away what the
+# manifest lists and leaves nothing behind.
+set -eu
+. "$(dirname "$0")/need.sh"
+need file file
+source="$1"
+build="$2"
+manifest="$build/install_manifest.txt"
+scratch=$(mktemp -d)
+# The build tree's manifest may record a real install of the user's: kept.
+[ ! -f "$manifest" ] || cp "$manifest" "$scratch/manifest"
+restore() {
+  if [ -f "$scratch/manifest" ]; then cp "$scratch/manifest" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$scratch"
+}
+trap restore EXIT
+fail() { printf '%s\n' "$*" >&2; exit 1; }
+mk() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s -C "$source" BUILD="$build" PREFIX="$scratch/prefix" "$@"; }
+
+mk install >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "make install failed"; }
+prefix="$scratch/prefix"
+for f in bin/cramer share/man/man1/cramer.1.gz share/doc/cramer/copyright share/doc/cramer/changelog.gz; do
+  grep -qx "$prefix/$f" "$manifest" || fail "not in the manifest: $f"
+  test -f "$prefix/$f" || fail "not installed: $f"
+done
+kind=$(file -b "$prefix/bin/cramer")
+case "$kind" in *"not stripped"* | *"with debug_info"*) fail "installed unstripped: $kind" ;; esac
+printf '1\n2\n4\n' | "$prefix/bin/cramer" | grep -q "$(printf '^x\\[1\\]=\t4/2=\t2$')" || fail "the installed program does not solve 2x = 4"
+
+mk uninstall >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "make uninstall failed"; }
+left=$(find "$prefix" -type f)
+[ -z "$left" ] || fail "left after uninstall: $left"
+test ! -e "$prefix/share/doc/cramer" || fail "share/doc/cramer left after uninstall"
+test -d "$prefix/bin" || fail "uninstall removed the shared bin directory"
