@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # make install puts a stripped program, its compressed manual page and its
-# documentation under the prefix; make uninstall takes away what the
-# manifest lists and leaves nothing behind.
+# documentation under the prefix; building a package in between leaves the
+# install's manifest alone; make uninstall takes away what the manifest
+# lists and leaves nothing behind.
 set -eu
 . "$(dirname "$0")/need.sh"
 need file file
@@ -29,6 +30,12 @@ done
 kind=$(file -b "$prefix/bin/cramer")
 case "$kind" in *"not stripped"* | *"with debug_info"*) fail "installed unstripped: $kind" ;; esac
 printf '1\n2\n4\n' | "$prefix/bin/cramer" | grep -q "$(printf '^x\\[1\\]=\t4/2=\t2$')" || fail "the installed program does not solve 2x = 4"
+
+cp "$manifest" "$scratch/installed"
+if command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  (cd "$build" && cpack -G DEB -B "$scratch/package") >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "cpack failed"; }
+  cmp -s "$manifest" "$scratch/installed" || fail "packaging rewrote the install's manifest: $(cat "$manifest")"
+fi
 
 mk uninstall >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "make uninstall failed"; }
 left=$(find "$prefix" -type f)
