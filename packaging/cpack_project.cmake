@@ -13,7 +13,7 @@ endif()
 # The install step cpack runs into its staging tree rewrites the build
 # tree's install_manifest.txt, and make uninstall would then remove the
 # staged paths (/usr/bin/cramer) instead of the user's install. What it held
-# is kept here and put back after staging (packaging/cpack_restore.cmake).
+# is kept here and put back after staging (packaging/cpack_staged.cmake).
 set(CRAMER_MANIFEST "${CPACK_CRAMER_BUILD_DIR}/install_manifest.txt")
 if(EXISTS "${CRAMER_MANIFEST}")
   file(READ "${CRAMER_MANIFEST}" CRAMER_MANIFEST_BEFORE)

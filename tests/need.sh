@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=sh
 # Sourced by the test scripts: a tool that is missing fails the test with
 # one line naming the Debian package that brings it.
 need() {
