@@ -31,12 +31,13 @@ install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX) --strip
 
 # Removes the files the last install listed in its manifest, and the
-# program's own documentation directory once it is empty.
+# program's own documentation directory once it is empty. The manifest
+# names the paths without DESTDIR: give uninstall the DESTDIR install had.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: no $(BUILD)/install_manifest.txt: nothing was installed from $(BUILD)" >&2; exit 1; }
-	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv -- "$$f"; done < $(BUILD)/install_manifest.txt
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv -- "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
 	@sed -n 's:/[^/]*$$::p' $(BUILD)/install_manifest.txt | sort -u | grep '/cramer$$' | while IFS= read -r d || [ -n "$$d" ]; do \
-	  [ ! -d "$$d" ] || rmdir --ignore-fail-on-non-empty -- "$$d"; done
+	  [ ! -d "$(DESTDIR)$$d" ] || rmdir --ignore-fail-on-non-empty -- "$(DESTDIR)$$d"; done
 
 # A .deb of the program, its manual page, copyright and changelog, in build/.
 package: build
