@@ -21,7 +21,7 @@ build: configure
 # Only the program: no test framework is needed to build and start it.
 run: configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
-	@./$(BUILD)/cramer
+	@$(BUILD)/cramer
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
