@@ -4,8 +4,11 @@ SHELL := /bin/bash
 BUILD ?= build
 CMAKE ?= cmake
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# cmake --build starts make again below this one, and each level would
+# announce every directory it enters and leaves.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install package format fuzz sanitize lint bench clean
+.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean
 
 all: build
 
@@ -15,17 +18,28 @@ configure:
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/cramer
+# Only the program: no test framework is needed to build and start it.
+run: configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
+	@$(BUILD)/cramer
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 PREFIX ?= /usr/local
 install: build
-	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+	$(CMAKE) --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A .deb of the program and its manual page, in build/.
+# Removes the files the last install listed in its manifest, and the
+# program's own documentation directory once it is empty. The manifest
+# names the paths without DESTDIR: give uninstall the DESTDIR install had.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: no $(BUILD)/install_manifest.txt: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv -- "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
+	@sed -n 's:/[^/]*$$::p' $(BUILD)/install_manifest.txt | sort -u | grep '/cramer$$' | while IFS= read -r d || [ -n "$$d" ]; do \
+	  [ ! -d "$(DESTDIR)$$d" ] || rmdir --ignore-fail-on-non-empty -- "$(DESTDIR)$$d"; done
+
+# A .deb of the program, its manual page, copyright and changelog, in build/.
 package: build
 	cd $(BUILD) && cpack -G DEB
 

@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: MIT
+# Read by cpack before it builds a package.
+
+# Without dpkg-shlibdeps the .deb would come out with no Depends line at all,
+# and install where it cannot run.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  find_program(CRAMER_DPKG_SHLIBDEPS dpkg-shlibdeps NO_DEFAULT_PATH PATHS ENV PATH)
+  if(NOT CRAMER_DPKG_SHLIBDEPS)
+    message(FATAL_ERROR "cramer: dpkg-shlibdeps is missing: apt-get install dpkg-dev")
+  endif()
+endif()
+
+# The install step cpack runs into its staging tree rewrites the build
+# tree's install_manifest.txt, and make uninstall would then remove the
+# staged paths (/usr/bin/cramer) instead of the user's install. What it held
+# is kept here and put back after staging (packaging/cpack_staged.cmake).
+set(CRAMER_MANIFEST "${CPACK_CRAMER_BUILD_DIR}/install_manifest.txt")
+if(EXISTS "${CRAMER_MANIFEST}")
+  file(READ "${CRAMER_MANIFEST}" CRAMER_MANIFEST_BEFORE)
+  set(CRAMER_MANIFEST_EXISTED ON)
+else()
+  set(CRAMER_MANIFEST_EXISTED OFF)
+endif()
