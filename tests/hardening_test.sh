@@ -34,7 +34,11 @@ case "$(uname -m)" in
   x86_64 | i?86)
     objects=$(find "$build/CMakeFiles" -path '*/cramer*.dir/*' -name '*.o')
     [ -n "$objects" ] || fail "no object files of the program under $build/CMakeFiles"
+    source_dir=$(cd "$(dirname "$0")/.." && pwd)
     for o in $objects; do
+      # An object left from a source since removed is no part of the program.
+      source=${o#*/cramer*.dir/}
+      [ -f "$source_dir/${source%.o}" ] || continue
       readelf -n "$o" | grep -q 'x86 feature: IBT, SHSTK' || fail "no IBT/SHSTK marks: $o"
     done
     ;;
