@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+#include "solver/rank.h"
+
+#include <algorithm>
+#include <array>
+#include <boost/multiprecision/cpp_int.hpp>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace solver {
+
+namespace {
+
+// A finite binary32 value as m * 2^e with m odd, or m = 0 for either zero.
+struct Dyadic {
+    std::int32_t m = 0;
+    int e = 0;
+};
+
+constexpr int kLeastExponent = -149;  // of the smallest subnormal
+constexpr int kMostExponent = 127;    // of the largest odd m * 2^e
+
+Dyadic split(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const auto field = static_cast<int>((bits >> 23) & 0xffU);
+    std::uint32_t m = bits & 0x7fffffU;
+    int e = kLeastExponent;
+    if (field != 0) {
+        m |= 0x800000U;
+        e = field - 150;
+    }
+    if (m == 0) {
+        return {};
+    }
+    const int trailing = __builtin_ctz(m);
+    m >>= trailing;
+    const auto magnitude = static_cast<std::int32_t>(m);
+    return {(bits >> 31) != 0 ? -magnitude : magnitude, e + trailing};
+}
+
+// --- The filter ---------------------------------------------------------
+//
+// Every stored value is m * 2^e, an element of the ring Z[1/2]. For an odd
+// prime p, 2 is invertible modulo p, so m * 2^e -> m * (2 mod p)^e is a ring
+// homomorphism from Z[1/2] onto Z/p: it keeps sums and products. det A is
+// a sum of products of the elements, so its image is the determinant of
+// the image matrix. When that is not zero modulo p, det A is not zero: no
+// rounding, no bound, no luck involved. A zero residue proves nothing (p
+// may divide a non-zero det), and then the exact ranks decide.
+//
+// p < 2^31 keeps every residue below 2^31 and the sum of two products of
+// residues below 2^63, in plain 64-bit arithmetic.
+constexpr std::uint64_t kPrime = 2147483629U;  // 2^31 - 19, prime
+
+// 2^e mod p for e from kLeastExponent to kMostExponent.
+constexpr std::array<std::uint64_t, kMostExponent - kLeastExponent + 1> kPowersOfTwo = [] {
+    std::array<std::uint64_t, kMostExponent - kLeastExponent + 1> powers{};
+    const std::uint64_t half = (kPrime + 1) / 2;  // the inverse of 2
+    std::uint64_t x = 1;
+    for (int e = 0; e > kLeastExponent; --e) {
+        x = x * half % kPrime;
+    }
+    for (auto& power : powers) {
+        power = x;
+        x = x * 2 % kPrime;
+    }
+    return powers;
+}();
+
+std::uint64_t residue(float v) {
+    const Dyadic d = split(v);
+    const auto m = static_cast<std::uint64_t>(d.m < 0 ? static_cast<std::int64_t>(kPrime) + d.m : d.m);
+    return m * kPowersOfTwo[static_cast<std::size_t>(d.e - kLeastExponent)] % kPrime;
+}
+
+using Residues = std::array<std::array<std::uint64_t, kSize>, kSize>;
+
+}  // namespace
+
+bool surely_regular(const Matrix& a, int n) {
+    assert(n <= kMaxOrder);
+    Residues r{};
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            r[i][j] = residue(a[i][j]);
+        }
+    }
+    // Elimination over Z/p. Row i becomes pivot * row i - lead * row c,
+    // which scales the determinant by a unit and so keeps it zero or not;
+    // no inverse is needed.
+    for (int c = 1; c <= n; ++c) {
+        int i = c;
+        while (i <= n && r[i][c] == 0) {
+            ++i;
+        }
+        if (i > n) {
+            return false;
+        }
+        std::swap(r[c], r[i]);
+        const std::uint64_t pivot = r[c][c];
+        for (int row = c + 1; row <= n; ++row) {
+            const std::uint64_t lead = kPrime - r[row][c];
+            if (lead == kPrime) {
+                continue;
+            }
+            for (int j = c + 1; j <= n; ++j) {
+                r[row][j] = (pivot * r[row][j] + lead * r[c][j]) % kPrime;
+            }
+        }
+    }
+    return true;
+}
+
+// --- The exact ranks ----------------------------------------------------
+
+namespace {
+
+using Big = boost::multiprecision::cpp_int;
+
+template <typename Int>
+using Table = std::array<std::array<Int, kSize + 1>, kSize>;
+
+// One step of the fraction-free elimination, (p * x - q * y) / d, whose
+// division is exact. False when it does not fit in 64 bits.
+bool cross(std::int64_t p, std::int64_t x, std::int64_t q, std::int64_t y, std::int64_t d, std::int64_t& out) {
+    std::int64_t px = 0;
+    std::int64_t qy = 0;
+    std::int64_t difference = 0;
+    if (__builtin_mul_overflow(p, x, &px) || __builtin_mul_overflow(q, y, &qy) ||
+        __builtin_sub_overflow(px, qy, &difference) ||
+        (d == -1 && difference == std::numeric_limits<std::int64_t>::min())) {
+        return false;
+    }
+    out = difference / d;
+    return true;
+}
+
+bool cross(const Big& p, const Big& x, const Big& q, const Big& y, const Big& d, Big& out) {
+    Big v = p * x;
+    v -= q * y;
+    v /= d;
+    out = std::move(v);
+    return true;
+}
+
+// Bareiss elimination of A | B, pivots sought in the columns of A only.
+// After r pivots every element below them is an (r+1) x (r+1) minor of
+// A | B, so each division is exact and the elements grow no larger than
+// the minors do. False when Int is too narrow for them.
+template <typename Int>
+bool eliminate(Table<Int>& t, int n, Ranks& out) {
+    Int previous = 1;
+    int rank = 0;
+    for (int c = 1; c <= n && rank < n; ++c) {
+        const int top = rank + 1;
+        int i = top;
+        while (i <= n && t[i][c] == 0) {
+            ++i;
+        }
+        if (i > n) {
+            continue;  // no pivot in this column: it depends on the ones before
+        }
+        std::swap(t[top], t[i]);
+        for (int row = top + 1; row <= n; ++row) {
+            for (int j = c + 1; j <= n + 1; ++j) {
+                if (!cross(t[top][c], t[row][j], t[row][c], t[top][j], previous, t[row][j])) {
+                    return false;
+                }
+            }
+            t[row][c] = 0;
+        }
+        previous = t[top][c];
+        rank = top;
+    }
+    out.a = rank;
+    out.ab = rank;
+    for (int row = rank + 1; row <= n; ++row) {
+        if (t[row][n + 1] != 0) {
+            out.ab = rank + 1;
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Ranks ranks(const Matrix& a, const Vector& b, int n) {
+    assert(n <= kMaxOrder);
+    if (n <= 0) {
+        return {};
+    }
+    const int columns = n + 1;
+    Table<Dyadic> d{};
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= columns; ++j) {
+            d[i][j] = split(j == columns ? b[i] : a[i][j]);
+        }
+    }
+    // Scaling a row or a column by a power of two keeps both ranks. Taking
+    // out the least exponent of each row, then of each column, leaves
+    // integers m * 2^s with s >= 0, as small as this scaling makes them.
+    constexpr int kNone = std::numeric_limits<int>::max();
+    for (int i = 1; i <= n; ++i) {
+        int least = kNone;
+        for (int j = 1; j <= columns; ++j) {
+            if (d[i][j].m != 0 && d[i][j].e < least) {
+                least = d[i][j].e;
+            }
+        }
+        for (int j = 1; j <= columns; ++j) {
+            if (d[i][j].m != 0) {
+                d[i][j].e -= least;
+            }
+        }
+    }
+    int widest = 0;
+    for (int j = 1; j <= columns; ++j) {
+        int least = kNone;
+        for (int i = 1; i <= n; ++i) {
+            if (d[i][j].m != 0 && d[i][j].e < least) {
+                least = d[i][j].e;
+            }
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (d[i][j].m != 0) {
+                d[i][j].e -= least;
+                widest = std::max(widest, d[i][j].e);
+            }
+        }
+    }
+    Ranks out;
+    // Most systems typed by hand have small integers or short binary
+    // fractions, whose minors fit in 64 bits: machine integers with
+    // overflow checks do the elimination several times faster than
+    // cpp_int. On any overflow it starts again in cpp_int, which always fits.
+    if (widest <= 62 - 24) {
+        Table<std::int64_t> t{};
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= columns; ++j) {
+                t[i][j] = static_cast<std::int64_t>(d[i][j].m) * (std::int64_t{1} << d[i][j].e);
+            }
+        }
+        if (eliminate(t, n, out)) {
+            return out;
+        }
+    }
+    Table<Big> t{};
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= columns; ++j) {
+            t[i][j] = d[i][j].m;
+            t[i][j] <<= d[i][j].e;
+        }
+    }
+    eliminate(t, n, out);
+    return out;
+}
+
+}  // namespace solver
