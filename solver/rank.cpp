@@ -52,32 +52,43 @@ Dyadic split(float v) {
 // rounding, no bound, no luck involved. A zero residue proves nothing (p
 // may divide a non-zero det), and then the exact ranks decide.
 //
-// p < 2^31 keeps every residue below 2^31 and the sum of two products of
-// residues below 2^63, in plain 64-bit arithmetic.
-constexpr std::uint64_t kPrime = 2147483629U;  // 2^31 - 19, prime
+// p = 2^31 - 1 keeps it all in 64-bit integers and cheap: 2^31 = 1 modulo
+// p, so 2^e is 2^(e mod 31) and a reduction is two folds of the high bits
+// onto the low ones, no division.
+constexpr std::uint64_t kPrime = (std::uint64_t{1} << 31) - 1;
 
-// 2^e mod p for e from kLeastExponent to kMostExponent.
-constexpr std::array<std::uint64_t, kMostExponent - kLeastExponent + 1> kPowersOfTwo = [] {
-    std::array<std::uint64_t, kMostExponent - kLeastExponent + 1> powers{};
-    const std::uint64_t half = (kPrime + 1) / 2;  // the inverse of 2
-    std::uint64_t x = 1;
-    for (int e = 0; e > kLeastExponent; --e) {
-        x = x * half % kPrime;
-    }
-    for (auto& power : powers) {
-        power = x;
-        x = x * 2 % kPrime;
-    }
-    return powers;
-}();
+// A residue, not always fully reduced: below 2^31 + 8, so that zero is 0
+// or p. Two of their products, one by a factor below 2p, sum below 2^64.
+using Residue = std::uint32_t;
 
-std::uint64_t residue(float v) {
-    const Dyadic d = split(v);
-    const auto m = static_cast<std::uint64_t>(d.m < 0 ? static_cast<std::int64_t>(kPrime) + d.m : d.m);
-    return m * kPowersOfTwo[static_cast<std::size_t>(d.e - kLeastExponent)] % kPrime;
+constexpr Residue fold(std::uint64_t x) {
+    x = (x & kPrime) + (x >> 31);                           // below 2^31 + 2^33
+    return static_cast<Residue>((x & kPrime) + (x >> 31));  // below 2^31 + 8
 }
 
-using Residues = std::array<std::array<std::uint64_t, kSize>, kSize>;
+constexpr bool is_zero_mod(Residue r) { return r == 0 || r == kPrime; }
+
+// e mod 31 for the exponent of each biased exponent field; the subnormals'
+// field 0 has the exponent of field 1.
+constexpr std::array<std::uint8_t, 256> kShift = [] {
+    std::array<std::uint8_t, 256> shift{};
+    for (int field = 0; field < 256; ++field) {
+        const int e = (field == 0 ? 1 : field) - 150;
+        shift[static_cast<std::size_t>(field)] = static_cast<std::uint8_t>(((e % 31) + 31) % 31);
+    }
+    return shift;
+}();
+
+Residue residue(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const std::uint32_t field = (bits >> 23) & 0xffU;
+    const std::uint64_t m = (bits & 0x7fffffU) | (field != 0 ? 0x800000U : 0U);
+    const Residue r = fold(m << kShift[field]);
+    return (bits >> 31) != 0 ? fold(2 * kPrime - r) : r;
+}
+
+using Residues = std::array<std::array<Residue, kSize>, kSize>;
 
 }  // namespace
 
@@ -94,21 +105,20 @@ bool surely_regular(const Matrix& a, int n) {
     // no inverse is needed.
     for (int c = 1; c <= n; ++c) {
         int i = c;
-        while (i <= n && r[i][c] == 0) {
+        while (i <= n && is_zero_mod(r[i][c])) {
             ++i;
         }
         if (i > n) {
             return false;
         }
-        std::swap(r[c], r[i]);
+        if (i != c) {
+            std::swap(r[c], r[i]);
+        }
         const std::uint64_t pivot = r[c][c];
         for (int row = c + 1; row <= n; ++row) {
-            const std::uint64_t lead = kPrime - r[row][c];
-            if (lead == kPrime) {
-                continue;
-            }
+            const std::uint64_t minus_lead = 2 * kPrime - r[row][c];
             for (int j = c + 1; j <= n; ++j) {
-                r[row][j] = (pivot * r[row][j] + lead * r[c][j]) % kPrime;
+                r[row][j] = fold(pivot * r[row][j] + minus_lead * r[c][j]);
             }
         }
     }

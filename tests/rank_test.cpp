@@ -198,6 +198,20 @@ TEST(Ranks, TheSmallestAndLargestValuesTogether) {
     EXPECT_EQ(solver::ranks(a, b, 2).ab, 2);
 }
 
+TEST(Ranks, AResidueOfZeroLeavesARegularMatrixToTheRanks) {
+    // det = 2^31 - 1, a prime the filter may well use.
+    Matrix a{};
+    a[1][1] = std::ldexp(1.0F, 31);
+    a[1][2] = 1.0F;
+    a[2][1] = 1.0F;
+    a[2][2] = 1.0F;
+    const Vector b{};
+    EXPECT_EQ(solver::ranks(a, b, 2).a, 2);
+    a[1][1] = -a[1][1];  // det = -(2^31 + 1)
+    EXPECT_TRUE(solver::surely_regular(a, 2));
+    EXPECT_EQ(solver::ranks(a, b, 2).a, 2);
+}
+
 TEST(Ranks, NegativeZeroIsZero) {
     Matrix a{};
     a[1][1] = -0.0F;
