@@ -134,67 +134,90 @@ using Big = boost::multiprecision::cpp_int;
 template <typename Int>
 using Table = std::array<std::array<Int, kSize + 1>, kSize>;
 
-// One step of the fraction-free elimination, (p * x - q * y) / d, whose
-// division is exact. False when it does not fit in 64 bits.
-bool cross(std::int64_t p, std::int64_t x, std::int64_t q, std::int64_t y, std::int64_t d, std::int64_t& out) {
-    std::int64_t px = 0;
-    std::int64_t qy = 0;
-    std::int64_t difference = 0;
-    if (__builtin_mul_overflow(p, x, &px) || __builtin_mul_overflow(q, y, &qy) ||
-        __builtin_sub_overflow(px, qy, &difference) ||
-        (d == -1 && difference == std::numeric_limits<std::int64_t>::min())) {
-        return false;
+// Where the elimination stands: the column sought, the pivots found, the
+// divisor (the last pivot) and the next row to reduce (0: none yet).
+template <typename Int>
+struct Stage {
+    int c = 1;
+    int rank = 0;
+    int row = 0;
+    Int previous = 1;
+};
+
+// Row `row` reduced against the pivot row `top` at column c: each element
+// becomes (pivot * x - lead * y) / previous, an exact division. False, and
+// the row untouched, when a value does not fit in 64 bits.
+bool reduce_row(Table<std::int64_t>& t, int n, int top, int row, int c, std::int64_t previous) {
+    std::array<std::int64_t, kSize + 1> next{};
+    for (int j = c + 1; j <= n + 1; ++j) {
+        std::int64_t px = 0;
+        std::int64_t qy = 0;
+        std::int64_t difference = 0;
+        if (__builtin_mul_overflow(t[top][c], t[row][j], &px) || __builtin_mul_overflow(t[row][c], t[top][j], &qy) ||
+            __builtin_sub_overflow(px, qy, &difference) ||
+            (previous == -1 && difference == std::numeric_limits<std::int64_t>::min())) {
+            return false;
+        }
+        next[j] = difference / previous;
     }
-    out = difference / d;
+    for (int j = c + 1; j <= n + 1; ++j) {
+        t[row][j] = next[j];
+    }
+    t[row][c] = 0;
     return true;
 }
 
-bool cross(const Big& p, const Big& x, const Big& q, const Big& y, const Big& d, Big& out) {
-    Big v = p * x;
-    v -= q * y;
-    v /= d;
-    out = std::move(v);
+bool reduce_row(Table<Big>& t, int n, int top, int row, int c, const Big& previous) {
+    Big v;
+    Big remainder;  // 0
+    for (int j = c + 1; j <= n + 1; ++j) {
+        v = t[top][c] * t[row][j] - t[row][c] * t[top][j];
+        boost::multiprecision::divide_qr(v, previous, t[row][j], remainder);
+    }
+    t[row][c] = 0;
     return true;
 }
 
 // Bareiss elimination of A | B, pivots sought in the columns of A only.
 // After r pivots every element below them is an (r+1) x (r+1) minor of
 // A | B, so each division is exact and the elements grow no larger than
-// the minors do. False when Int is too narrow for them.
+// the minors do. False when Int is too narrow, with `at` telling where to
+// go on in a wider type.
 template <typename Int>
-bool eliminate(Table<Int>& t, int n, Ranks& out) {
-    Int previous = 1;
-    int rank = 0;
-    for (int c = 1; c <= n && rank < n; ++c) {
-        const int top = rank + 1;
-        int i = top;
-        while (i <= n && t[i][c] == 0) {
-            ++i;
-        }
-        if (i > n) {
-            continue;  // no pivot in this column: it depends on the ones before
-        }
-        std::swap(t[top], t[i]);
-        for (int row = top + 1; row <= n; ++row) {
-            for (int j = c + 1; j <= n + 1; ++j) {
-                if (!cross(t[top][c], t[row][j], t[row][c], t[top][j], previous, t[row][j])) {
-                    return false;
-                }
+bool eliminate(Table<Int>& t, int n, Stage<Int>& at) {
+    for (; at.c <= n && at.rank < n; ++at.c) {
+        const int top = at.rank + 1;
+        if (at.row == 0) {
+            int i = top;
+            while (i <= n && t[i][at.c] == 0) {
+                ++i;
             }
-            t[row][c] = 0;
+            if (i > n) {
+                continue;  // no pivot in this column: it depends on the ones before
+            }
+            std::swap(t[top], t[i]);
+            at.row = top + 1;
         }
-        previous = t[top][c];
-        rank = top;
-    }
-    out.a = rank;
-    out.ab = rank;
-    for (int row = rank + 1; row <= n; ++row) {
-        if (t[row][n + 1] != 0) {
-            out.ab = rank + 1;
-            break;
+        for (; at.row <= n; ++at.row) {
+            if (!reduce_row(t, n, top, at.row, at.c, at.previous)) {
+                return false;
+            }
         }
+        at.previous = t[top][at.c];
+        at.rank = top;
+        at.row = 0;
     }
     return true;
+}
+
+template <typename Int>
+Ranks ranks_of(const Table<Int>& t, int n, int rank) {
+    for (int row = rank + 1; row <= n; ++row) {
+        if (t[row][n + 1] != 0) {
+            return {rank, rank + 1};
+        }
+    }
+    return {rank, rank};
 }
 
 }  // namespace
@@ -243,31 +266,40 @@ Ranks ranks(const Matrix& a, const Vector& b, int n) {
             }
         }
     }
-    Ranks out;
     // Most systems typed by hand have small integers or short binary
-    // fractions, whose minors fit in 64 bits: machine integers with
-    // overflow checks do the elimination several times faster than
-    // cpp_int. On any overflow it starts again in cpp_int, which always fits.
+    // fractions, whose early minors fit in 64 bits: machine integers with
+    // overflow checks take the elimination as far as they can, several
+    // times faster than cpp_int, which goes on from there and always fits.
+    Table<std::int64_t> small{};
+    Stage<std::int64_t> at;
     if (widest <= 62 - 24) {
-        Table<std::int64_t> t{};
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= columns; ++j) {
-                t[i][j] = static_cast<std::int64_t>(d[i][j].m) * (std::int64_t{1} << d[i][j].e);
+                small[i][j] = static_cast<std::int64_t>(d[i][j].m) * (std::int64_t{1} << d[i][j].e);
             }
         }
-        if (eliminate(t, n, out)) {
-            return out;
+        if (eliminate(small, n, at)) {
+            return ranks_of(small, n, at.rank);
         }
     }
     Table<Big> t{};
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= columns; ++j) {
-            t[i][j] = d[i][j].m;
-            t[i][j] <<= d[i][j].e;
+            if (widest <= 62 - 24) {
+                t[i][j] = small[i][j];
+            } else {
+                t[i][j] = d[i][j].m;
+                t[i][j] <<= d[i][j].e;
+            }
         }
     }
-    eliminate(t, n, out);
-    return out;
+    Stage<Big> wide;
+    wide.c = at.c;
+    wide.rank = at.rank;
+    wide.row = at.row;
+    wide.previous = at.previous;
+    eliminate(t, n, wide);
+    return ranks_of(t, n, wide.rank);
 }
 
 }  // namespace solver
