@@ -32,7 +32,6 @@ struct Dyadic {
 };
 
 constexpr int kLeastExponent = -149;  // of the smallest subnormal
-constexpr int kMostExponent = 127;    // of the largest odd m * 2^e
 
 Dyadic split(float v) {
     std::uint32_t bits = 0;
