@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks: det by order, one whole order-9 system through the
-// in-memory console, and the six-digit text of one value.
+// in-memory console, the six-digit text of one value, and the verdict of
+// an order-9 system, regular and singular.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
+#include "solver/cramer.h"
 #include "solver/det.h"
 
 namespace {
@@ -54,6 +56,42 @@ void format_one_value(benchmark::State& state) {
     }
 }
 BENCHMARK(format_one_value);
+
+// The verdict alone, A, B and the determinants given. Argument 0: the
+// regular sample; 1: singular with integers from -9 to 9; 2: singular with
+// halves and quarters. The singular ones have row 9 = row 1 - 2 row 2.
+void verdict_of_order_nine(benchmark::State& state) {
+    solver::Matrix a = sample_matrix();
+    const auto kind = state.range(0);
+    for (int i = 1; i <= 9 && kind > 0; ++i) {
+        for (int j = 1; j <= 9; ++j) {
+            const int whole = (i * 7 + j * 13 + i * j) % 19 - 9;
+            a[i][j] =
+                kind == 1 ? static_cast<float>(whole) : static_cast<float>(whole) / ((i + j) % 2 == 0 ? 2.0F : 4.0F);
+        }
+    }
+    if (kind > 0) {
+        for (int j = 1; j <= 9; ++j) {
+            a[9][j] = a[1][j] - 2.0F * a[2][j];
+        }
+    }
+    solver::Vector b{};
+    for (int i = 1; i <= 9; ++i) {
+        b[i] = static_cast<float>(i % 4);
+    }
+    solver::Vector e{};
+    for (int k = 1; k <= 9; ++k) {
+        solver::Matrix c{};
+        solver::substitute(a, b, 9, k, c);
+        e[k] = solver::det(c, 9);
+    }
+    solver::Matrix consumed = a;
+    const float l = solver::det(consumed, 9);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(solver::verdict(l, e, 9, a, b));
+    }
+}
+BENCHMARK(verdict_of_order_nine)->DenseRange(0, 2);
 
 }  // namespace
 

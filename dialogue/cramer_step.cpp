@@ -21,9 +21,9 @@ void solve(Console& con, System& s) {
         dis(con, c, n, n);
         e[k] = solver::det(c, n);
     }
-    const solver::Augmented ab = solver::augment(a, b, n);
+    s.m = a;
     l = solver::det(a, n);
-    switch (solver::verdict(l, e, n, ab)) {
+    switch (solver::verdict(l, e, n, s.m, b)) {
         case solver::Verdict::unique:
             console::printf(con, "\n\nYour answer is here\n");
             for (int i = 1; i <= n; ++i) {

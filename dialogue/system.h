@@ -11,6 +11,7 @@ namespace dialogue {
 struct System {
     int n = 0;
     solver::Matrix a{};  // A; consumed by its determinant
+    solver::Matrix m{};  // A as entered, kept for the verdict
     solver::Vector b{};  // B
     solver::Matrix c{};  // A[k], rebuilt for every k
     solver::Vector e{};  // e[k] = det A[k]

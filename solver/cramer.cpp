@@ -2,8 +2,10 @@
 #include "solver/cramer.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "solver/det.h"
+#include "solver/rank.h"
 
 namespace solver {
 
@@ -15,63 +17,18 @@ void substitute(const Matrix& a, const Vector& b, int n, int k, Matrix& c) {
     }
 }
 
-Augmented augment(const Matrix& a, const Vector& b, int n) {
-    Augmented ab{};
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
-            ab[i][j] = a[i][j];
-        }
-        ab[i][n + 1] = b[i];
-    }
-    return ab;
-}
-
 float quotient(float e, float l) {
+    // The program's stated form is an extended quotient rounded once to
+    // single precision, so that is what is written. Plain float division
+    // gives the same bits: a 64-bit significand holds at least 2 * 24 + 2
+    // bits, so rounding twice cannot differ from rounding once.
     return static_cast<float>(static_cast<long double>(e) / static_cast<long double>(l));
 }
 
 namespace {
 
-// Rows top..n move up by one, row top goes to the bottom.
-void rotate_rows(Augmented& ab, int top, int n) {
-    const auto first = ab[top];
-    for (int r = top; r < n; ++r) {
-        ab[r] = ab[r + 1];
-    }
-    ab[n] = first;
-}
-
-}  // namespace
-
-bool consistent(Augmented& ab, int n) {
-    assert(n <= kMaxOrder);
-    const int columns = n + 1;
-    int top = 1;  // first row not yet holding a pivot
-    for (int s = 1; s <= columns && top <= n; ++s) {
-        const int remaining = n - top + 1;
-        for (int t = 0; is_zero(ab[top][s]) && t < remaining; ++t) {
-            rotate_rows(ab, top, n);
-        }
-        if (is_zero(ab[top][s])) {
-            continue;
-        }
-        if (s == columns) {
-            return false;  // B has a pivot A lacks
-        }
-        const float pivot = ab[top][s];
-        for (int r = top + 1; r <= n; ++r) {
-            const float lead = ab[r][s];
-            for (int j = s + 1; j <= columns; ++j) {
-                ab[r][j] = condense(ab[r][j], pivot, ab[top][j], lead);
-            }
-            ab[r][s] = 0.0F;
-        }
-        ++top;
-    }
-    return true;
-}
-
-Verdict verdict(float l, const Vector& e, int n, const Augmented& ab) {
+// The rule on the binary32 determinants alone.
+Verdict by_determinants(float l, const Vector& e, int n) {
     if (!is_zero(l)) {
         return Verdict::unique;
     }
@@ -80,8 +37,38 @@ Verdict verdict(float l, const Vector& e, int n, const Augmented& ab) {
             return Verdict::no_root;
         }
     }
-    Augmented work = ab;
-    return consistent(work, n) ? Verdict::many_root : Verdict::no_root;
+    return Verdict::many_root;
+}
+
+bool all_finite(const Matrix& a, const Vector& b, int n) {
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(b[i])) {
+            return false;
+        }
+        for (int j = 1; j <= n; ++j) {
+            if (!std::isfinite(a[i][j])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Verdict verdict(float l, const Vector& e, int n, const Matrix& a, const Vector& b) {
+    assert(n <= kMaxOrder);
+    // An infinite element is no rational number: nothing exact to decide.
+    if (!all_finite(a, b, n) || surely_regular(a, n)) {
+        return by_determinants(l, e, n);
+    }
+    const Ranks r = ranks(a, b, n);
+    if (r.a == n) {
+        // Regular, but binary32 may have lost det A to underflow, overflow
+        // or cancellation: then the e[k] decide, as they always did.
+        return by_determinants(l, e, n);
+    }
+    return r.a < r.ab ? Verdict::no_root : Verdict::many_root;
 }
 
 }  // namespace solver

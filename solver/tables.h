@@ -13,7 +13,4 @@ inline constexpr int kSize = kMaxOrder + 1;
 using Matrix = std::array<std::array<float, kSize>, kSize>;
 using Vector = std::array<float, kSize>;
 
-// A with the column B beside it, for the rank test: n rows, n + 1 columns.
-using Augmented = std::array<std::array<float, kSize + 1>, kSize>;
-
 }  // namespace solver

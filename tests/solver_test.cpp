@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/numbers.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
 
@@ -108,6 +109,16 @@ TEST(Det, HoldsIntermediatesInExtendedPrecision) {
     EXPECT_EQ(bits(solver::det(a, 3)), 0xc38a09ddU);
 }
 
+TEST(Det, HoldsIntermediatesInExtendedNotDouble) {
+    // double products and differences give one ulp less, 0x402436cd,
+    // shown as 2.56584.
+    Matrix a = matrix({{entry("1.59802151"), entry("1.68303204")}, {entry("5.65939935e-08"), entry("1.60563862")}});
+    const float d = solver::det(a, 2);
+    EXPECT_EQ(bits(d), 0x402436ceU);
+    char text[console::kNumberText];
+    EXPECT_EQ(console::format_g(d, text), "2.56585");
+}
+
 TEST(Det, NotANumberCountsAsZero) {
     // inf/inf in the condensed block is NaN: no pivot, the determinant is 0.
     Matrix a = matrix({{entry("1e39"), 1}, {1, 1}});
@@ -157,9 +168,9 @@ TEST_P(VerdictTable, Decides) {
         solver::substitute(a, b, n, k, c);
         e[k] = solver::det(c, n);
     }
-    const solver::Augmented ab = solver::augment(a, b, n);
+    const Matrix entered = a;
     const float l = solver::det(a, n);
-    EXPECT_EQ(solver::verdict(l, e, n, ab), v.expected);
+    EXPECT_EQ(solver::verdict(l, e, n, entered, b), v.expected);
 }
 
 using solver::Verdict;
@@ -175,13 +186,24 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"three_parallel_planes", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 2, 3}, Verdict::no_root},
         VerdictCase{"one_plane_three_times", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 1, 1}, Verdict::many_root},
         VerdictCase{"pivot_found_by_rotation", {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}}, {0, 1, 3}, Verdict::no_root},
-        VerdictCase{"zero_column_then_rank_one", {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}}, {1, 2, 3}, Verdict::many_root}),
+        VerdictCase{"zero_column_then_rank_one", {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}}, {1, 2, 3}, Verdict::many_root},
+        // binary32 leaves noise in det A of these singular systems
+        VerdictCase{"noisy_det_consistent",
+                    {{-3, 2, 4, -4}, {0, -4, -2, 5}, {-1, 3, -1, 2}, {-4, 1, 1, 3}},
+                    {3, 0, -6, -3},
+                    Verdict::many_root},
+        VerdictCase{"noisy_det_inconsistent",
+                    {{-3, 2, 4, -4}, {0, -4, -2, 5}, {-1, 3, -1, 2}, {-4, 1, 1, 3}},
+                    {1, 0, 0, 0},
+                    Verdict::no_root},
+        VerdictCase{"one_to_nine", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {6, 15, 24}, Verdict::many_root},
+        VerdictCase{"one_to_nine_off_by_one", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {6, 15, 25}, Verdict::no_root},
+        // regular, but det A underflows: the e[k] decide
+        VerdictCase{"det_lost_all_e_lost", {{1e-30F, 0}, {0, 1e-30F}}, {0, 0}, Verdict::many_root},
+        VerdictCase{"det_lost_e_kept", {{1e-30F, 0}, {0, 1e-30F}}, {1, 0}, Verdict::no_root},
+        // an infinite element: the computed values decide
+        VerdictCase{"infinite_element", {{INFINITY, 1}, {1, 1}}, {1, 1}, Verdict::many_root},
+        VerdictCase{"infinite_in_b", {{1, 0}, {0, 1}}, {INFINITY, 1}, Verdict::unique}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
-
-TEST(Quotient, RoundsOnce) {
-    EXPECT_EQ(solver::quotient(-6.0F, -3.0F), 2.0F);
-    EXPECT_EQ(solver::quotient(1.0F, 3.0F), 1.0F / 3.0F);
-    EXPECT_TRUE(std::signbit(solver::quotient(-0.0F, 35.0F)));
-}
 
 }  // namespace

@@ -12,6 +12,9 @@ import sys
 import time
 
 RUNS = 15  # alternating runs per program for each wall-time median
+# The program before singular systems got the exact verdict, built from the
+# git history as the yardstick of what the verdict adds to a regular system.
+BEFORE_EXACT_VERDICT = "4b4b240df7195c9f57be56d3ab59e36ee3d5a2b6"
 
 
 def main():
@@ -60,6 +63,21 @@ def main():
     (start_c, start_p), _ = alternate([cramer, print_start], os.devnull, 101)
     target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.3", start_c / start_p <= 1.3)
 
+    before = build_before(build)
+    if before:
+        bi = instructions(before, sessions[1000])
+        target("instructions, 1,000 systems / before exact verdicts", f"{ci / bi:.4f}", "<= 1.03", ci / bi <= 1.03)
+    else:
+        rows.append(("instructions, 1,000 systems / before exact verdicts", "no git history", "<= 1.03", "not run"))
+    share = inclusive_share(cramer, sessions[1000], "solver::verdict(")
+    rows.append(("  the verdict's share of them", f"{share:.4f}", "", "callgrind, inclusive"))
+
+    singular = session(build, work, 1000, "singular")
+    regular_time, singular_time = alternate_inputs(cramer, [sessions[1000], singular], 3 * RUNS)
+    target("time per system, singular / regular (1,000)", f"{singular_time / regular_time:.3f}", "<= 2",
+           singular_time / regular_time <= 2)
+    rows.append(("  singular, per system", f"{singular_time / 1000 * 1e6:.1f} us", "", "median wall time / 1,000"))
+
     writes = write_calls(cramer, sessions[1000])
     with open(sessions[1000], "rb") as f:
         lines = f.read().count(b"\n") + 1
@@ -72,12 +90,34 @@ def main():
     sys.exit(1 if any(r[3] == "MISSED" for r in rows) else 0)
 
 
-def session(build, work, n):
-    path = os.path.join(work, f"session-{n}.txt")
+def session(build, work, n, kind=""):
+    path = os.path.join(work, f"session-{n}{'-' + kind if kind else ''}.txt")
     if not os.path.exists(path):
         with open(path, "wb") as out:
-            subprocess.run([os.path.join(build, "bench", "make_session"), str(n)], stdout=out, check=True)
+            subprocess.run([os.path.join(build, "bench", "make_session"), str(n)] + ([kind] if kind else []),
+                           stdout=out, check=True)
     return path
+
+
+def build_before(build):
+    """The program at BEFORE_EXACT_VERDICT in Release, built once under
+    BUILD/bench/before; None without the git history."""
+    top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    where = os.path.join(build, "bench", "before")
+    program = os.path.join(where, "build", "cramer")
+    if os.path.exists(program):
+        return program
+    os.makedirs(where, exist_ok=True)
+    archive = subprocess.run(["git", "-C", top, "archive", BEFORE_EXACT_VERDICT],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+    if archive.returncode != 0:
+        return None
+    subprocess.run(["tar", "-x", "-C", where], input=archive.stdout, check=True)
+    quiet = {"stdout": subprocess.DEVNULL, "check": True}
+    subprocess.run(["cmake", "-S", where, "-B", os.path.join(where, "build"), "-DCMAKE_BUILD_TYPE=Release",
+                    "-DBUILD_TESTING=OFF"], **quiet)
+    subprocess.run(["cmake", "--build", os.path.join(where, "build"), "-j", "2", "--target", "cramer"], **quiet)
+    return program
 
 
 def timed(program, input_path):
@@ -97,6 +137,15 @@ def alternate(programs, input_path, runs):
     return [statistics.median(t) for t in times], [min(t) for t in times]
 
 
+def alternate_inputs(program, input_paths, runs):
+    """Median wall time of one program on each input, runs taken in turn."""
+    times = [[] for _ in input_paths]
+    for _ in range(runs):
+        for i, path in enumerate(input_paths):
+            times[i].append(timed(program, path))
+    return [statistics.median(t) for t in times]
+
+
 def output_size(program, input_path):
     with open(input_path, "rb") as stdin:
         child = subprocess.Popen([program], stdin=stdin, stdout=subprocess.PIPE)
@@ -113,6 +162,21 @@ def instructions(program, input_path):
             ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
             stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
     return int(re.search(r"Collected : (\d+)", result.stderr).group(1))
+
+
+def inclusive_share(program, input_path, function):
+    """The share of the instructions spent in function and its callees."""
+    out = os.path.join(os.path.dirname(input_path), "callgrind.out")
+    with open(input_path, "rb") as stdin:
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", program],
+                       stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    text = subprocess.run(["callgrind_annotate", "--inclusive=yes", out],
+                          stdout=subprocess.PIPE, text=True, check=True).stdout
+    total = int(re.search(r"([\d,]+) \([^)]*\)\s+PROGRAM TOTALS", text).group(1).replace(",", ""))
+    for line in text.splitlines():
+        if function in line:
+            return int(line.split()[0].replace(",", "")) / total
+    return 0.0
 
 
 def peak_rss_kib(program, input_path):

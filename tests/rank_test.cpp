@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+// Exact ranks and the regularity filter, on matrices of known rank.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/rank.h"
+
+namespace {
+
+using solver::Matrix;
+using solver::Vector;
+
+// How the entries of A | B are made from the integer product.
+enum class Entries {
+    integers,   // small integers
+    dyadic,     // multiples of 0.5 and 0.125
+    wide,       // 1e-30 beside 1e30 in every row
+    subnormal,  // some columns of subnormals
+    long_ints,  // integers up to 2^22, whose minors overflow 64 bits
+};
+
+struct Built {
+    Matrix a{};
+    Vector b{};
+};
+
+int small(std::mt19937& random) { return static_cast<int>(random() % 7) - 3; }
+
+// A | B = F G with F of n x q and full column rank, G of q x (n + 1) whose
+// first r rows have rank r in the columns of A. rank A = r, and
+// rank A | B = q: r when B is in the span, r + 1 when G's last row is
+// (0 ... 0 1).
+Built build(int n, int r, int q, Entries kind, std::mt19937& random) {
+    std::vector<std::vector<double>> f(n, std::vector<double>(q, 0.0));
+    std::vector<int> rows(n);
+    for (int i = 0; i < n; ++i) {
+        rows[i] = i;
+    }
+    std::shuffle(rows.begin(), rows.end(), random);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < q; ++k) {
+            // Rows rows[0..q-1] are unit lower triangular: full column rank.
+            double v = i < q && k > i ? 0.0 : small(random);
+            if (i < q && k == i) {
+                v = random() % 2 == 0 ? 1.0 : -1.0;
+            }
+            if (kind == Entries::dyadic) {
+                v /= random() % 2 == 0 ? 2.0 : 8.0;
+            } else if (kind == Entries::long_ints) {
+                v *= static_cast<double>(random() % 32768 + 1);
+            }
+            f[rows[i]][k] = v;
+        }
+    }
+    std::vector<int> columns(n);
+    for (int j = 0; j < n; ++j) {
+        columns[j] = j;
+    }
+    std::shuffle(columns.begin(), columns.end(), random);
+    std::vector<std::vector<double>> g(q, std::vector<double>(n + 1, 0.0));
+    for (int k = 0; k < r; ++k) {
+        for (int j = 0; j <= n; ++j) {
+            g[k][j] = small(random);
+        }
+        // Row echelon in the shuffled columns: full row rank in A.
+        for (int before = 0; before < k; ++before) {
+            g[k][columns[before]] = 0.0;
+        }
+        g[k][columns[k]] = 1.0;
+    }
+    if (q > r) {
+        g[r][n] = 1.0;
+    }
+    std::vector<int> row_shift(n, 0);
+    std::vector<int> column_shift(n + 1, 0);
+    for (int j = 0; j <= n; ++j) {
+        if (kind == Entries::wide) {
+            column_shift[j] = j % 2 == 0 ? -100 : 99;  // 2^-100 ~ 8e-31, 2^99 ~ 6e29
+        } else if (kind == Entries::subnormal) {
+            column_shift[j] = j % 3 == 0 ? -140 : 0;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (kind == Entries::wide) {
+            row_shift[i] = static_cast<int>(random() % 21) - 10;
+        }
+    }
+    Built out;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < q; ++k) {
+                sum += f[i][k] * g[k][j];
+            }
+            const auto v = static_cast<float>(std::ldexp(sum, row_shift[i] + column_shift[j]));
+            EXPECT_EQ(static_cast<double>(v), std::ldexp(sum, row_shift[i] + column_shift[j])) << "not exact";
+            (j == n ? out.b[i + 1] : out.a[i + 1][j + 1]) = v;
+        }
+    }
+    return out;
+}
+
+struct KindCase {
+    // cppcheck-suppress unusedStructMember ; names the generated test
+    const char* name;
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
+    Entries kind;
+};
+
+class KnownRank : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(KnownRank, EveryOrderAndRank) {
+    std::mt19937 random(9U);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same matrices on every run
+    for (int n = 1; n <= solver::kMaxOrder; ++n) {
+        for (int r = 0; r <= n; ++r) {
+            for (const int q : {r, r + 1}) {
+                if (q > n) {
+                    continue;
+                }
+                const Built m = build(n, r, q, GetParam().kind, random);
+                const solver::Ranks got = solver::ranks(m.a, m.b, n);
+                EXPECT_EQ(got.a, r) << "n=" << n << " r=" << r << " q=" << q;
+                EXPECT_EQ(got.ab, q) << "n=" << n << " r=" << r << " q=" << q;
+                if (r < n) {
+                    EXPECT_FALSE(solver::surely_regular(m.a, n)) << "singular taken for regular, n=" << n;
+                } else {
+                    EXPECT_TRUE(solver::surely_regular(m.a, n)) << "n=" << n;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KnownRank,
+                         ::testing::Values(KindCase{"integers", Entries::integers}, KindCase{"dyadic", Entries::dyadic},
+                                           KindCase{"wide", Entries::wide}, KindCase{"subnormal", Entries::subnormal},
+                                           KindCase{"long_ints", Entries::long_ints}),
+                         [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST(Ranks, RegularThoughBinary32LosesTheDeterminant) {
+    Matrix a{};
+    a[1][1] = 1e-30F;
+    a[2][2] = 1e-30F;
+    const Vector b{};
+    EXPECT_TRUE(solver::surely_regular(a, 2));
+    const solver::Ranks r = solver::ranks(a, b, 2);
+    EXPECT_EQ(r.a, 2);
+    EXPECT_EQ(r.ab, 2);
+}
+
+TEST(Ranks, ExponentsNoScalingOfRowsAndColumnsEvensOut) {
+    // Row 3 is row 1 plus row 2; 2^100 and 2^-100 stay apart whichever
+    // powers of two the rows and columns are divided by.
+    Matrix a{};
+    a[1][1] = std::ldexp(1.0F, 100);
+    a[1][2] = 1.0F;
+    a[2][2] = 1.0F;
+    a[2][3] = std::ldexp(1.0F, -100);
+    a[3][1] = a[1][1];
+    a[3][2] = 2.0F;
+    a[3][3] = a[2][3];
+    Vector b{};
+    b[1] = 1.0F;
+    b[2] = 1.0F;
+    b[3] = 2.0F;
+    EXPECT_FALSE(solver::surely_regular(a, 3));
+    EXPECT_EQ(solver::ranks(a, b, 3).a, 2);
+    EXPECT_EQ(solver::ranks(a, b, 3).ab, 2);
+    b[3] = std::ldexp(1.0F, -120);
+    EXPECT_EQ(solver::ranks(a, b, 3).ab, 3);
+    a[3][3] = std::ldexp(1.0F, -99);
+    EXPECT_TRUE(solver::surely_regular(a, 3));
+    EXPECT_EQ(solver::ranks(a, b, 3).a, 3);
+}
+
+TEST(Ranks, TheSmallestAndLargestValuesTogether) {
+    // Row 1 is twice row 2, with M the largest float: rank 1, and rank 2
+    // once B breaks the proportion.
+    Matrix a{};
+    a[1][1] = std::ldexp(6.0F, -149);
+    a[1][2] = 3.4028235e38F;
+    a[2][1] = std::ldexp(3.0F, -149);
+    a[2][2] = a[1][2] / 2;
+    Vector b{};
+    b[1] = 2.0F;
+    b[2] = 1.0F;
+    EXPECT_FALSE(solver::surely_regular(a, 2));
+    EXPECT_EQ(solver::ranks(a, b, 2).a, 1);
+    EXPECT_EQ(solver::ranks(a, b, 2).ab, 1);
+    b[2] = 1.5F;
+    EXPECT_EQ(solver::ranks(a, b, 2).ab, 2);
+}
+
+TEST(Ranks, AResidueOfZeroLeavesARegularMatrixToTheRanks) {
+    // det = 2^31 - 1, a prime the filter may well use.
+    Matrix a{};
+    a[1][1] = std::ldexp(1.0F, 31);
+    a[1][2] = 1.0F;
+    a[2][1] = 1.0F;
+    a[2][2] = 1.0F;
+    const Vector b{};
+    EXPECT_EQ(solver::ranks(a, b, 2).a, 2);
+    a[1][1] = -a[1][1];  // det = -(2^31 + 1)
+    EXPECT_TRUE(solver::surely_regular(a, 2));
+    EXPECT_EQ(solver::ranks(a, b, 2).a, 2);
+}
+
+TEST(Ranks, NegativeZeroIsZero) {
+    Matrix a{};
+    a[1][1] = -0.0F;
+    a[1][2] = 1.0F;
+    a[2][1] = -0.0F;
+    a[2][2] = -2.0F;
+    Vector b{};
+    b[2] = -0.0F;
+    EXPECT_FALSE(solver::surely_regular(a, 2));
+    const solver::Ranks r = solver::ranks(a, b, 2);
+    EXPECT_EQ(r.a, 1);
+    EXPECT_EQ(r.ab, 1);
+}
+
+TEST(Ranks, OrderZeroIsRegular) {
+    const Matrix a{};
+    EXPECT_TRUE(solver::surely_regular(a, 0));
+}
+
+}  // namespace
