@@ -198,16 +198,17 @@ constexpr Binary binary(std::uint32_t magnitude) {
 // and 254 of normals (by the biased exponent).
 constexpr int kBinades = 23 + 254;
 
-constexpr int binade_of(std::uint32_t magnitude) {
-    const std::uint32_t biased = magnitude >> 23;
-    if (biased != 0) {
-        return static_cast<int>(biased) + 22;
-    }
+[[gnu::noinline]] int subnormal_binade(std::uint32_t magnitude) {
     int bits = 0;
     for (std::uint32_t top = magnitude; top != 0; top >>= 1) {
         ++bits;
     }
     return bits - 1;
+}
+
+int binade_of(std::uint32_t magnitude) {
+    const std::uint32_t biased = magnitude >> 23;
+    return biased != 0 ? static_cast<int>(biased) + 22 : subnormal_binade(magnitude);
 }
 
 struct Decade {
@@ -262,81 +263,145 @@ constexpr bool decades_hold() {
 }
 static_assert(decades_hold());
 
-// "00" to "99".
-constexpr std::array<char, 200> kPairs = [] {
-    std::array<char, 200> pairs{};
+// "00" to "99" as two characters in the low bytes of a word, the first
+// lowest: a text built in a register, first character in the low byte.
+constexpr std::array<std::uint16_t, 100> kPairs = [] {
+    std::array<std::uint16_t, 100> pairs{};
     for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
     }
     return pairs;
 }();
 
-void put_pair(char* at, std::uint32_t pair) { std::memcpy(at, &kPairs[2 * pair], 2); }
-
-// Writes the text of a finite non-zero value; returns its end. It writes
-// up to 16 bytes, some past the end.
-char* write_general(std::uint32_t bits, char* out) {
-    if ((bits >> 31) != 0) {
-        *out++ = '-';
+constexpr std::uint64_t word(const char (&text)[9]) {
+    std::uint64_t w = 0;
+    for (int i = 7; i >= 0; --i) {
+        w = w << 8 | static_cast<unsigned char>(text[i]);
     }
-    const std::uint32_t magnitude = bits & 0x7FFFFFFFU;
+    return w;
+}
+
+// Stores the eight characters of a word built that way, in either byte
+// order.
+void store(char* at, std::uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    std::memcpy(at, &word, sizeof word);
+}
+
+// The six digits of |v| rounded half to even, with its decimal exponent.
+// The usual values (10^-12 to 10^6) take one 64-bit product and a shift,
+// rounded without a branch; the rest go through scale().
+struct Digits {
+    std::uint32_t digits = 0;
+    int exponent = 0;
+};
+
+// The rest of the range, kept out of line so that the usual path needs
+// few registers.
+[[gnu::noinline]] std::uint32_t rounded(std::uint32_t m, int e, int k) {
+    const Scaled scaled = scale(m, e, k);
+    const bool up = scaled.fraction > 0 || (scaled.fraction == 0 && (scaled.whole & 1U) != 0);
+    return static_cast<std::uint32_t>(scaled.whole) + (up ? 1 : 0);
+}
+
+Digits six_digits(std::uint32_t magnitude) {
     const Decade& decade = kDecades[binade_of(magnitude)];
     int exponent = decade.exponent + (magnitude >= decade.threshold ? 1 : 0);
     const Binary f = binary(magnitude);
-    const Scaled scaled = scale(f.m, f.e, 5 - exponent);
-    auto digits = static_cast<std::uint32_t>(scaled.whole);
-    if (scaled.fraction > 0 || (scaled.fraction == 0 && (digits & 1U) != 0)) {
-        ++digits;
+    const int k = 5 - exponent;
+    std::uint32_t digits = 0;
+    if (k >= 0 && k <= 17) {
+        const std::uint64_t n = f.m * kPowersOfFive[k].lo;
+        const int s = -(f.e + k);
+        const std::uint64_t whole = n >> s;
+        const std::uint64_t rest = n & ((std::uint64_t{1} << s) - 1);
+        // Up when the rest is past one half, or at it with an odd digit.
+        const std::uint64_t up = rest + (whole & 1U) > (std::uint64_t{1} << (s - 1)) ? 1 : 0;
+        digits = static_cast<std::uint32_t>(whole + up);
+    } else {
+        digits = rounded(f.m, f.e, k);
     }
     if (digits == 1000000) {
-        digits = 100000;
-        ++exponent;
+        // 999999.5 and the like: a seventh digit.
+        return {100000, exponent + 1};
     }
-    // The six digits, and how many remain once trailing zeros are dropped.
-    char text[16] = {};
-    const std::uint32_t top = digits / 10000;
-    const std::uint32_t middle = digits / 100 % 100;
-    const std::uint32_t bottom = digits % 100;
-    put_pair(text, top);
-    put_pair(text + 2, middle);
-    put_pair(text + 4, bottom);
-    int significant = 6;
-    if (bottom != 0) {
-        significant -= bottom % 10 == 0 ? 1 : 0;
-    } else if (middle != 0) {
-        significant -= middle % 10 == 0 ? 3 : 2;
-    } else {
-        significant -= top % 10 == 0 ? 5 : 4;
-    }
+    return {digits, exponent};
+}
 
-    if (exponent >= 0 && exponent <= 5) {
-        // 123.456, 100000: the point after exponent + 1 digits, if any
-        // fraction digit remains.
-        std::memcpy(out, text, 8);
-        const int whole = exponent + 1;
-        if (significant <= whole) {
-            return out + whole;
-        }
-        out[whole] = '.';
-        std::memcpy(out + whole + 1, text + whole, 8);
-        return out + significant + 1;
+// Where a text's parts go, by decimal exponent. Fixed 123.45 and the
+// exponent form's 1.2345 are the digits with a point after `whole` of
+// them; fixed 0.0012345 is "0.000000" with the digits laid over it from
+// `lead` on.
+struct Form {
+    std::uint8_t whole;   // characters before the point
+    std::uint8_t lead;    // where the digits start
+    std::uint8_t second;  // where the digits after the point are stored
+    std::uint8_t shift;   // and how far the digits are shifted for it
+    std::uint8_t small;   // 1 in the 0.00ddd form
+    std::uint8_t suffix;  // the size of "e+XX", 0 in the fixed forms
+};
+
+constexpr Form form_of(int x) {
+    if (x < -4 || x > 5) {
+        return {1, 0, 2, 8, 0, 4};
     }
-    if (exponent < 0 && exponent >= -4) {
-        // 0.00123: "0." and -exponent - 1 zeros before the digits.
-        std::memcpy(out, "0.000000", 8);
-        std::memcpy(out + 1 - exponent, text, 8);
-        return out + 1 - exponent + significant;
+    if (x < 0) {
+        // The digits stored twice in place; the point is the one of "0.".
+        const auto lead = static_cast<std::uint8_t>(1 - x);
+        return {1, lead, lead, 0, 1, 0};
     }
-    // 1.23457e+38, 1e-05.
-    out[0] = text[0];
-    out[1] = '.';
-    std::memcpy(out + 2, text + 1, 8);
-    out += significant > 1 ? significant + 1 : 1;
-    out[0] = 'e';
-    out[1] = exponent < 0 ? '-' : '+';
-    put_pair(out + 2, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent));
-    return out + 4;
+    return {static_cast<std::uint8_t>(x + 1),       0, static_cast<std::uint8_t>(x + 2),
+            static_cast<std::uint8_t>(8 * (x + 1)), 0, 0};
+}
+
+constexpr int kLowestExponent = -45;  // 1.4013e-45
+constexpr int kHighestExponent = 38;  // 3.40282e+38
+
+// Every entry built whole: g++ 12 loses the default member initializers of
+// array elements changed in a constexpr loop.
+constexpr std::array<Form, kHighestExponent - kLowestExponent + 1> kForms = [] {
+    std::array<Form, kHighestExponent - kLowestExponent + 1> forms{};
+    for (int x = kLowestExponent; x <= kHighestExponent; ++x) {
+        forms[x - kLowestExponent] = form_of(x);
+    }
+    return forms;
+}();
+static_assert(kForms[6 - kLowestExponent].whole == 1 && kForms[-1 - kLowestExponent].lead == 2);
+
+int bit_length(std::uint64_t w) { return w == 0 ? 0 : 64 - __builtin_clzll(w); }
+
+// Writes the text of a finite non-zero value; returns its end. It writes
+// up to 20 bytes, some past the end.
+//
+// The values of a session mix the forms at random, so every form takes one
+// path without branches: a few overlapping stores, none read back (narrow
+// stores read back by a wide load stall).
+char* write_general(std::uint32_t bits, char* out) {
+    *out = '-';
+    out += bits >> 31;
+    const Digits d = six_digits(bits & 0x7FFFFFFFU);
+    const std::uint32_t top = d.digits / 10000;
+    const std::uint32_t middle = d.digits / 100 % 100;
+    const std::uint32_t bottom = d.digits % 100;
+    const std::uint64_t digits =
+        kPairs[top] | std::uint64_t{kPairs[middle]} << 16 | std::uint64_t{kPairs[bottom]} << 32;
+    // The digits up to the last non-zero one.
+    const int significant = (bit_length(digits ^ word("000000\0\0")) + 7) / 8;
+
+    const Form& f = kForms[d.exponent - kLowestExponent];
+    store(out, word("0.000000"));
+    store(out + f.lead, digits);
+    out[f.whole] = '.';
+    store(out + f.second, digits >> f.shift);
+    const int shown = std::max(f.lead + significant, int{f.whole});
+    const int size = shown + (shown > f.whole ? 1 : 0) - f.small;
+    // "e+XX", written always and counted in the exponent form only.
+    const auto magnitude = static_cast<std::uint32_t>(d.exponent < 0 ? -d.exponent : d.exponent);
+    const std::uint32_t suffix = 'e' | (d.exponent < 0 ? '-' : '+') << 8 | std::uint32_t{kPairs[magnitude]} << 16;
+    store(out + size, suffix);
+    return out + size + f.suffix;
 }
 
 }  // namespace
