@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "console/console.h"
@@ -46,19 +47,56 @@ std::size_t ordinary_run(std::string_view text) {
     return tab == nullptr ? limit : static_cast<std::size_t>(tab - text.data());
 }
 
+// How many of the eight characters in w (first in the low byte, as
+// memcpy loads them on a little-endian machine) come before the first that
+// is a control character or '%'. The tests flag the first such byte
+// exactly; only bytes after it may be flagged falsely.
+int ordinary_prefix(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kHighs = 0x8080808080808080U;
+    const std::uint64_t below_space = (w - kOnes * ' ') & ~w & kHighs;
+    const std::uint64_t percent = w ^ (kOnes * '%');
+    const std::uint64_t flagged = below_space | ((percent - kOnes) & ~percent & kHighs);
+    if (flagged == 0) {
+        return 8;
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_clzll(flagged) / 8;
+#else
+    return __builtin_ctzll(flagged) / 8;
+#endif
+}
+
+// The longest number text: -1.23457e+38, and -2147483648 for "%d".
+constexpr int kLongestNumber = 12;
+static_assert(kNumberText >= 2 * kLongestNumber);
+
 // Text on its way to the output, laid out on the console's columns: a
 // character in the last column ends the line, a tab goes to the next stop
 // of 8 or ends the line when that stop is the edge. It is written straight
 // into the output buffer.
+//
+// Room is made once per call, for the most the call can write (a
+// character at most two bytes, with the line end it may bring; a number
+// kNumberText), so that the character and number paths check nothing but
+// the column.
 class Layout {
 public:
-    explicit Layout(Console& con) : con_(con), column_(con.out.column) { grow(); }
+    Layout(Console& con, std::size_t most) : con_(con), column_(con.out.column) {
+        next_ = con_.out.buffer.room(most);
+        end_ = next_ + most;
+    }
     ~Layout() {
+        assert(next_ <= end_);
         con_.out.buffer.commit(next_);
         con_.out.column = column_;
     }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
+
+    // The room any text needs.
+    static std::size_t room_for(std::string_view text) { return 2 * text.size(); }
+    static constexpr std::size_t kRoomForNumber = kNumberText;
 
     void text(std::string_view text) {
         // Short texts, the usual case, go a character at a time; a long run
@@ -72,9 +110,6 @@ public:
                 text.remove_prefix(1);
                 continue;
             }
-            if (end_ - next_ <= kWidth) {
-                grow();
-            }
             std::memcpy(next_, text.data(), run);
             next_ += run;
             column_ += static_cast<int>(run);
@@ -86,83 +121,70 @@ public:
         }
     }
 
-    // A number's text, which holds no line ends or tabs and lies in a
-    // buffer of kNumberText bytes: copied as it is when it ends before the
-    // last column. A fixed-size copy is quicker than one of the exact size.
-    void number(std::string_view text) {
-        static_assert(kNumberText >= kLongestNumber);
-        const auto size = static_cast<std::ptrdiff_t>(text.size());
-        if (column_ + size >= kWidth || end_ - next_ < static_cast<std::ptrdiff_t>(kLongestNumber)) {
-            this->text(text);
-            return;
-        }
-        assert(text.size() <= kLongestNumber);
-        std::memcpy(next_, text.data(), kLongestNumber);
-        next_ += size;
-        column_ += static_cast<int>(size);
-    }
-
     void character(char ch) {
-        if (end_ - next_ < 2) {
-            grow();
-        }
         if (ch == '\t') {
             tab();
         } else if (ch == '\n') {
             *next_++ = '\n';
             column_ = 0;
         } else {
-            *next_++ = ch;
-            if (++column_ == kWidth) {
-                *next_++ = '\n';
-                column_ = 0;
-            }
+            printable(ch);
         }
     }
 
-    // "%g\t" of v. Where the text surely ends before the last column it
-    // is formatted straight into the output.
-    void value_and_tab(float v) {
-        constexpr int kLongestValue = 12;  // -1.23457e+38
-        if (end_ - next_ < static_cast<std::ptrdiff_t>(kNumberText) + 1) {
-            grow();
+    // Any character but a tab or a line end.
+    void printable(char ch) {
+        *next_++ = ch;
+        if (++column_ == kWidth) {
+            *next_++ = '\n';
+            column_ = 0;
         }
-        if (column_ + kLongestValue >= kWidth) {
-            char buffer[kNumberText];
-            number(format_g(v, buffer));
-            tab();
-            return;
-        }
-        const std::string_view shown = format_g(v, next_);
-        next_ += shown.size();
-        column_ += static_cast<int>(shown.size());
-        tab_in_room();  // the room was made for the text and the tab
     }
 
     void tab() {
-        if (end_ - next_ < 1) {
-            grow();
-        }
-        tab_in_room();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 256;
-
-    void tab_in_room() {
-        const int stop = (column_ / 8 + 1) * 8;
+        const int stop = (column_ | 7) + 1;
         column_ = stop >= kWidth ? 0 : stop;
         *next_++ = column_ == 0 ? '\n' : '\t';
     }
 
-    static constexpr std::size_t kLongestNumber = 16;  // -1.23457e+38 and the like
-
-    void grow() {
-        if (next_ != nullptr) {
-            con_.out.buffer.commit(next_);
+    // "%g" and "%d". Where the text surely ends before the last column it
+    // is formatted straight into the output; the formatter's scratch bytes
+    // past its end lie within the room made for the number.
+    void value(float v) {
+        if (column_ + kLongestNumber < kWidth) {
+            in_place(format_g(v, next_).size());
+            return;
         }
-        next_ = con_.out.buffer.room(kChunk);
-        end_ = next_ + kChunk;
+        char buffer[kNumberText];
+        text(format_g(v, buffer));
+    }
+
+    void value(int v) {
+        if (v >= 0 && v <= 9) {
+            character(static_cast<char>('0' + v));  // the indices of every prompt
+            return;
+        }
+        if (column_ + kLongestNumber < kWidth) {
+            in_place(format_d(v, next_).size());
+            return;
+        }
+        char buffer[kNumberText];
+        text(format_d(v, buffer));
+    }
+
+    // The first `run` of eight ordinary characters, where all eight fit
+    // before the last column. All eight are stored: the rest lie past the
+    // end, within the room made for the template.
+    bool eight_fit() const { return column_ + 8 < kWidth; }
+    void eight(std::uint64_t characters, int run) {
+        std::memcpy(next_, &characters, sizeof characters);
+        in_place(static_cast<std::size_t>(run));
+    }
+
+private:
+    void in_place(std::size_t size) {
+        next_ += size;
+        column_ += static_cast<int>(size);
     }
 
     Console& con_;
@@ -173,7 +195,15 @@ private:
 
 }  // namespace
 
-void put(Console& con, std::string_view text) { Layout(con).text(text); }
+void put(Console& con, std::string_view text) {
+    // A long text in pieces, so that the room made stays small.
+    constexpr std::size_t kPiece = 1 << 12;
+    for (; text.size() > kPiece; text.remove_prefix(kPiece)) {
+        const std::string_view piece = text.substr(0, kPiece);
+        Layout(con, Layout::room_for(piece)).text(piece);
+    }
+    Layout(con, Layout::room_for(text)).text(text);
+}
 
 void fresh_line(Console& con) {
     if (con.out.column != 0) {
@@ -209,24 +239,34 @@ void flush_if_full(Console& con) {
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     {
-        Layout layout(con);
+        Layout layout(con, Layout::room_for(format) + count * Layout::kRoomForNumber);
         std::size_t used = 0;
         const char* next = format.data();
         const char* const end = next + format.size();
         while (next != end) {
-            // The literal text up to the next conversion goes out as one run.
-            const char* percent = next;
-            while (percent != end && *percent != '%') {
-                ++percent;
+            const char ch = *next;
+            if (ch >= ' ' && ch != '%') {
+                // Printable: the usual case. A longer run goes up to eight
+                // at once while all eight end before the last column.
+                if (end - next >= 8 && layout.eight_fit()) {
+                    std::uint64_t eight = 0;
+                    std::memcpy(&eight, next, sizeof eight);
+                    const int run = ordinary_prefix(eight);
+                    layout.eight(eight, run);
+                    next += run;
+                    continue;
+                }
+                layout.printable(ch);
+                ++next;
+                continue;
             }
-            if (percent + 1 >= end) {
-                layout.text(std::string_view(next, static_cast<std::size_t>(end - next)));
-                break;
+            if (ch != '%' || next + 1 == end) {
+                layout.character(ch);
+                ++next;
+                continue;
             }
-            layout.text(std::string_view(next, static_cast<std::size_t>(percent - next)));
-            const char conversion = percent[1];
-            next = percent + 2;
-            char buffer[kNumberText];
+            const char conversion = next[1];
+            next += 2;
             if (conversion == '%') {
                 layout.character('%');
                 continue;
@@ -235,10 +275,10 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
             const Arg& arg = args[used++];
             if (conversion == 'd') {
                 assert(arg.kind == Arg::Kind::integer);
-                layout.number(format_d(arg.integer, buffer));
+                layout.value(arg.integer);
             } else {
                 assert(conversion == 'g' && arg.kind == Arg::Kind::real);
-                layout.number(format_g(arg.real, buffer));
+                layout.value(arg.real);
             }
         }
         assert(used == count);
@@ -249,10 +289,11 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
 
 void print_row(Console& con, const float* first, const float* last) {
     {
-        Layout layout(con);
+        Layout layout(con, 1 + static_cast<std::size_t>(last - first) * (Layout::kRoomForNumber + 1));
         layout.character('\n');
         for (; first != last; ++first) {
-            layout.value_and_tab(*first);
+            layout.value(*first);
+            layout.tab();
         }
     }
     flush_if_full(con);
