@@ -375,9 +375,9 @@ int bit_length(std::uint64_t w) { return w == 0 ? 0 : 64 - __builtin_clzll(w); }
 // Writes the text of a finite non-zero value; returns its end. It writes
 // up to 20 bytes, some past the end.
 //
-// The values of a session mix the forms at random, so every form takes one
-// path without branches: a few overlapping stores, none read back (narrow
-// stores read back by a wide load stall).
+// The values of a session mix the fixed forms at random, so they all take
+// one path without branches: a few overlapping stores, none read back
+// (narrow stores read back by a wide load stall).
 char* write_general(std::uint32_t bits, char* out) {
     *out = '-';
     out += bits >> 31;
@@ -397,7 +397,9 @@ char* write_general(std::uint32_t bits, char* out) {
     store(out + f.second, digits >> f.shift);
     const int shown = std::max(f.lead + significant, int{f.whole});
     const int size = shown + (shown > f.whole ? 1 : 0) - f.small;
-    // "e+XX", written always and counted in the exponent form only.
+    if (f.suffix == 0) {
+        return out + size;  // the fixed forms, nearly every value a session shows
+    }
     const auto magnitude = static_cast<std::uint32_t>(d.exponent < 0 ? -d.exponent : d.exponent);
     const std::uint32_t suffix = 'e' | (d.exponent < 0 ? '-' : '+') << 8 | std::uint32_t{kPairs[magnitude]} << 16;
     store(out + size, suffix);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -66,6 +67,17 @@ int ordinary_prefix(std::uint64_t w) {
     return __builtin_ctzll(flagged) / 8;
 #endif
 }
+
+// The column after a tab from each column: the next stop of 8, or 0 when
+// that stop is the edge and the line ends.
+constexpr std::array<int, kWidth> kTabStops = [] {
+    std::array<int, kWidth> stops{};
+    for (int column = 0; column < kWidth; ++column) {
+        const int stop = (column / 8 + 1) * 8;
+        stops[static_cast<std::size_t>(column)] = stop >= kWidth ? 0 : stop;
+    }
+    return stops;
+}();
 
 // The longest number text: -1.23457e+38, and -2147483648 for "%d".
 constexpr int kLongestNumber = 12;
@@ -142,8 +154,7 @@ public:
     }
 
     void tab() {
-        const int stop = (column_ | 7) + 1;
-        column_ = stop >= kWidth ? 0 : stop;
+        column_ = kTabStops[static_cast<std::size_t>(column_)];
         *next_++ = column_ == 0 ? '\n' : '\t';
     }
 
@@ -161,7 +172,7 @@ public:
 
     void value(int v) {
         if (v >= 0 && v <= 9) {
-            character(static_cast<char>('0' + v));  // the indices of every prompt
+            printable(static_cast<char>('0' + v));  // the indices of every prompt
             return;
         }
         if (column_ + kLongestNumber < kWidth) {
