@@ -370,7 +370,21 @@ constexpr std::array<Form, kHighestExponent - kLowestExponent + 1> kForms = [] {
 }();
 static_assert(kForms[6 - kLowestExponent].whole == 1 && kForms[-1 - kLowestExponent].lead == 2);
 
-int bit_length(std::uint64_t w) { return w == 0 ? 0 : 64 - __builtin_clzll(w); }
+// The text's size by exponent and significant digits (1 to 6).
+constexpr std::array<std::array<std::uint8_t, 7>, kHighestExponent - kLowestExponent + 1> kSizes = [] {
+    std::array<std::array<std::uint8_t, 7>, kHighestExponent - kLowestExponent + 1> sizes{};
+    for (std::size_t x = 0; x < sizes.size(); ++x) {
+        const Form& f = kForms[x];
+        for (int significant = 1; significant <= 6; ++significant) {
+            const int shown = std::max(f.lead + significant, int{f.whole});
+            sizes[x][significant] = static_cast<std::uint8_t>(shown + (shown > f.whole ? 1 : 0) - f.small);
+        }
+    }
+    return sizes;
+}();
+
+// The number of bits up to the highest set one; w is not zero.
+int bit_length(std::uint64_t w) { return 64 - __builtin_clzll(w); }
 
 // Writes the text of a finite non-zero value; returns its end. It writes
 // up to 20 bytes, some past the end.
@@ -387,7 +401,7 @@ char* write_general(std::uint32_t bits, char* out) {
     const std::uint32_t bottom = d.digits % 100;
     const std::uint64_t digits =
         kPairs[top] | std::uint64_t{kPairs[middle]} << 16 | std::uint64_t{kPairs[bottom]} << 32;
-    // The digits up to the last non-zero one.
+    // The digits up to the last non-zero one; the first is never zero.
     const int significant = (bit_length(digits ^ word("000000\0\0")) + 7) / 8;
 
     const Form& f = kForms[d.exponent - kLowestExponent];
@@ -395,8 +409,7 @@ char* write_general(std::uint32_t bits, char* out) {
     store(out + f.lead, digits);
     out[f.whole] = '.';
     store(out + f.second, digits >> f.shift);
-    const int shown = std::max(f.lead + significant, int{f.whole});
-    const int size = shown + (shown > f.whole ? 1 : 0) - f.small;
+    const int size = kSizes[static_cast<std::size_t>(d.exponent - kLowestExponent)][significant];
     if (f.suffix == 0) {
         return out + size;  // the fixed forms, nearly every value a session shows
     }

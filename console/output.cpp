@@ -192,6 +192,22 @@ public:
         in_place(static_cast<std::size_t>(run));
     }
 
+    // "%g\t" with no check at all where neither can reach the edge: a
+    // value starting at a column up to kMidLine ends by column 68, and its
+    // tab stops by 72. False, writing nothing, further along the line.
+    bool value_and_tab_in_mid_line(float v) {
+        constexpr int kMidLine = kWidth - 8 - kLongestNumber - 4;
+        static_assert((kMidLine + kLongestNumber) / 8 * 8 + 8 < kWidth);
+        if (column_ > kMidLine) {
+            return false;
+        }
+        const std::size_t size = format_g(v, next_).size();
+        column_ = ((column_ + static_cast<int>(size)) | 7) + 1;
+        next_[size] = '\t';
+        next_ += size + 1;
+        return true;
+    }
+
 private:
     void in_place(std::size_t size) {
         next_ += size;
@@ -303,8 +319,10 @@ void print_row(Console& con, const float* first, const float* last) {
         Layout layout(con, 1 + static_cast<std::size_t>(last - first) * (Layout::kRoomForNumber + 1));
         layout.character('\n');
         for (; first != last; ++first) {
-            layout.value(*first);
-            layout.tab();
+            if (!layout.value_and_tab_in_mid_line(*first)) {
+                layout.value(*first);
+                layout.tab();
+            }
         }
     }
     flush_if_full(con);
