@@ -267,7 +267,7 @@ void flush_if_full(Console& con) {
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     {
         Layout layout(con, Layout::room_for(format) + count * Layout::kRoomForNumber);
-        std::size_t used = 0;
+        const Arg* arg = args;
         const char* next = format.data();
         const char* const end = next + format.size();
         while (next != end) {
@@ -294,22 +294,20 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
             }
             const char conversion = next[1];
             next += 2;
-            if (conversion == '%') {
-                layout.character('%');
-                continue;
-            }
-            assert(used < count);
-            const Arg& arg = args[used++];
             if (conversion == 'd') {
-                assert(arg.kind == Arg::Kind::integer);
-                layout.value(arg.integer);
+                assert(arg < args + count && arg->kind == Arg::Kind::integer);
+                layout.value(arg->integer);
+                ++arg;
+            } else if (conversion == 'g') {
+                assert(arg < args + count && arg->kind == Arg::Kind::real);
+                layout.value(arg->real);
+                ++arg;
             } else {
-                assert(conversion == 'g' && arg.kind == Arg::Kind::real);
-                layout.value(arg.real);
+                assert(conversion == '%');
+                layout.printable('%');
             }
         }
-        assert(used == count);
-        (void)count;
+        assert(arg == args + count);
     }
     flush_if_full(con);
 }
