@@ -361,8 +361,11 @@ constexpr int kHighestExponent = 38;  // 3.40282e+38
 
 // Every entry built whole: g++ 12 loses the default member initializers of
 // array elements changed in a constexpr loop.
-constexpr std::array<Form, kHighestExponent - kLowestExponent + 1> kForms = [] {
-    std::array<Form, kHighestExponent - kLowestExponent + 1> forms{};
+constexpr std::size_t kExponents = kHighestExponent - kLowestExponent + 1;
+using Forms = std::array<Form, kExponents>;
+
+constexpr Forms kForms = [] {
+    Forms forms{};
     for (int x = kLowestExponent; x <= kHighestExponent; ++x) {
         forms[x - kLowestExponent] = form_of(x);
     }
@@ -371,9 +374,11 @@ constexpr std::array<Form, kHighestExponent - kLowestExponent + 1> kForms = [] {
 static_assert(kForms[6 - kLowestExponent].whole == 1 && kForms[-1 - kLowestExponent].lead == 2);
 
 // The text's size by exponent and significant digits (1 to 6).
-constexpr std::array<std::array<std::uint8_t, 7>, kHighestExponent - kLowestExponent + 1> kSizes = [] {
-    std::array<std::array<std::uint8_t, 7>, kHighestExponent - kLowestExponent + 1> sizes{};
-    for (std::size_t x = 0; x < sizes.size(); ++x) {
+using Sizes = std::array<std::array<std::uint8_t, 7>, kExponents>;
+
+constexpr Sizes kSizes = [] {
+    Sizes sizes{};
+    for (std::size_t x = 0; x != kExponents; ++x) {
         const Form& f = kForms[x];
         for (int significant = 1; significant <= 6; ++significant) {
             const int shown = std::max(f.lead + significant, int{f.whole});

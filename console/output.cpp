@@ -81,7 +81,7 @@ constexpr std::array<int, kWidth> kTabStops = [] {
 
 // The longest number text: -1.23457e+38, and -2147483648 for "%d".
 constexpr int kLongestNumber = 12;
-static_assert(kNumberText >= 2 * kLongestNumber);
+static_assert(kNumberText >= 2 * static_cast<std::size_t>(kLongestNumber));
 
 // Text on its way to the output, laid out on the console's columns: a
 // character in the last column ends the line, a tab goes to the next stop

@@ -86,8 +86,9 @@ private:
         const std::lock_guard<std::mutex> lock(mutex_);
         if (shown_.size() < kShown) {
             char line[128];
-            std::snprintf(line, sizeof line, "0x%08x: expected \"%.*s\", got \"%.*s\"", static_cast<unsigned>(bits),
-                          static_cast<int>(want.size()), want.data(), static_cast<int>(got.size()), got.data());
+            (void)std::snprintf(line, sizeof line, "0x%08x: expected \"%.*s\", got \"%.*s\"",
+                                static_cast<unsigned>(bits), static_cast<int>(want.size()), want.data(),
+                                static_cast<int>(got.size()), got.data());
             shown_.emplace_back(line);
         }
     }
