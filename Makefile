@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean
+.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean verify-format
 
 all: build
 
@@ -89,6 +89,14 @@ bench:
 	$(BENCH_BUILD)/bench/micro_bench
 	python3 bench/session/run.py $(BENCH_BUILD)
 
+# Every finite non-zero float's "%g" text against std::to_chars, on all
+# cores, in a Release build; any mismatch fails.
+VERIFY_BUILD ?= build-verify
+verify-format:
+	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_format
+	$(VERIFY_BUILD)/tests/verify_format
+
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 SAN_BUILD ?= build-asan
 sanitize:
@@ -109,4 +117,4 @@ lint: configure
 	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD)

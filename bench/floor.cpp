@@ -2,7 +2,9 @@
 // The least work any implementation of the program must do for a piped
 // session: read the words, run the ten eliminations of each system with
 // the project's det, and write every value shown as a six-digit text.
-// No prompts, no console model, no dialogue.
+// No prompts, no console model, no dialogue. The texts come from the
+// console's own formatter; built with FLOOR_TO_CHARS they come from
+// std::to_chars instead, the floor as it was before that formatter.
 
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/numbers.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
 
@@ -59,9 +62,13 @@ class Output {
 public:
     ~Output() { flush(); }
     void value(float v) {
+#ifdef FLOOR_TO_CHARS
         char* const end = buffer_ + sizeof buffer_;
         const auto result = std::to_chars(buffer_ + used_, end, v, std::chars_format::general, 6);
         used_ = static_cast<std::size_t>(result.ptr - buffer_);
+#else
+        used_ += console::format_g(v, buffer_ + used_).size();
+#endif
         buffer_[used_++] = '\t';
         if (used_ > sizeof buffer_ - 64) {
             flush();

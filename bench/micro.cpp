@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks: det by order, one whole order-9 system through the
-// in-memory console, the six-digit text of one value, and the verdict of
-// an order-9 system, regular and singular.
+// in-memory console, the six-digit text of one value (the console's
+// against std::to_chars, over the values a session shows), and the verdict
+// of an order-9 system, regular and singular.
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
@@ -47,15 +52,78 @@ void one_system_of_order_nine(benchmark::State& state) {
 }
 BENCHMARK(one_system_of_order_nine);
 
-void format_one_value(benchmark::State& state) {
-    char buffer[console::kNumberText];
-    float v = -0.333333F;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(console::format_g(v, buffer));
-        benchmark::ClobberMemory();
+// The values a piped session shows, in its proportions: every element of A
+// and of the substituted matrices, then the determinants and quotients, of
+// random order-9 systems drawn as bench/session/make_session draws them.
+std::vector<float> session_values() {
+    std::mt19937 random(20261222U);
+    const auto decimal = [&random](int limit, int scale) {
+        const auto span = static_cast<std::uint32_t>(2 * limit * scale + 1);
+        const int value = static_cast<int>(random() % span) - limit * scale;
+        return static_cast<float>(value) / static_cast<float>(scale);  // as strtof reads it
+    };
+    constexpr int n = solver::kMaxOrder;
+    std::vector<float> values;
+    for (int system = 0; system < 64; ++system) {
+        solver::Matrix a{};
+        solver::Vector b{};
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                a[i][j] = decimal(10, 100);
+                values.push_back(a[i][j]);
+            }
+        }
+        for (int i = 1; i <= n; ++i) {
+            b[i] = decimal(100, 1000);
+        }
+        solver::Vector e{};
+        for (int k = 1; k <= n; ++k) {
+            solver::Matrix c{};
+            solver::substitute(a, b, n, k, c);
+            for (int i = 1; i <= n; ++i) {
+                for (int j = 1; j <= n; ++j) {
+                    values.push_back(c[i][j]);
+                }
+            }
+            e[k] = solver::det(c, n);
+        }
+        const float l = solver::det(a, n);
+        for (int i = 1; i <= n; ++i) {
+            values.push_back(e[i]);
+            values.push_back(l);
+            values.push_back(solver::quotient(e[i], l));
+        }
     }
+    return values;
+}
+
+// One value's text, the console's formatter, per value shown.
+void format_one_value(benchmark::State& state) {
+    const std::vector<float> values = session_values();
+    char buffer[console::kNumberText];
+    for (auto _ : state) {
+        for (const float v : values) {
+            benchmark::DoNotOptimize(console::format_g(v, buffer));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(format_one_value);
+
+// The same with std::to_chars(v, general, 6).
+void format_one_value_to_chars(benchmark::State& state) {
+    const std::vector<float> values = session_values();
+    char buffer[console::kNumberText];
+    for (auto _ : state) {
+        for (const float v : values) {
+            benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(format_one_value_to_chars);
 
 // The verdict alone, A, B and the determinants given. Argument 0: the
 // regular sample; 1: singular with integers from -9 to 9; 2: singular with

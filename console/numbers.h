@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <string_view>
 
@@ -10,20 +8,15 @@
 // word forms a number is taken in and their values.
 namespace console {
 
-// Number texts. The buffers must hold kNumberText characters.
+// Number texts. The buffers must hold kNumberText characters; a text may
+// leave bytes past its end changed.
 inline constexpr std::size_t kNumberText = 32;
+// Zero ("0" whatever its sign), "+INF", "-INF", "+NAN" or "-NAN".
 std::string_view format_special(float v, char* buffer);
-// "%g": six significant digits; zero, infinities and NaN as the console
-// shows them. Inline: it is called for every value shown.
-inline std::string_view format_g(float v, char* buffer) {
-    if (v != 0.0F && std::isfinite(v)) {
-        // Six digits of the exact value: the same text as for v widened to
-        // double, and quicker.
-        const auto result = std::to_chars(buffer, buffer + kNumberText, v, std::chars_format::general, 6);
-        return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
-    }
-    return format_special(v, buffer);
-}
+// "%g": six significant digits, correctly rounded (ties to even) from the
+// exact value, the same text as printf("%g") of v widened to double; zero,
+// infinities and NaN as format_special writes them.
+std::string_view format_g(float v, char* buffer);
 std::string_view format_d(int v, char* buffer);
 
 // The word forms numbers are taken in; nothing else converts.

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -50,19 +52,67 @@ std::size_t ordinary_run(std::string_view text) {
     return tab == nullptr ? limit : static_cast<std::size_t>(tab - text.data());
 }
 
+// How many of the eight characters in w (first in the low byte, as
+// memcpy loads them on a little-endian machine) come before the first that
+// is a control character or '%'. The tests flag the first such byte
+// exactly; only bytes after it may be flagged falsely.
+int ordinary_prefix(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kHighs = 0x8080808080808080U;
+    const std::uint64_t below_space = (w - kOnes * ' ') & ~w & kHighs;
+    const std::uint64_t percent = w ^ (kOnes * '%');
+    const std::uint64_t flagged = below_space | ((percent - kOnes) & ~percent & kHighs);
+    if (flagged == 0) {
+        return 8;
+    }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_clzll(flagged) / 8;
+#else
+    return __builtin_ctzll(flagged) / 8;
+#endif
+}
+
+// The column after a tab from each column: the next stop of 8, or 0 when
+// that stop is the edge and the line ends.
+constexpr std::array<int, kWidth> kTabStops = [] {
+    std::array<int, kWidth> stops{};
+    for (int column = 0; column < kWidth; ++column) {
+        const int stop = (column / 8 + 1) * 8;
+        stops[static_cast<std::size_t>(column)] = stop >= kWidth ? 0 : stop;
+    }
+    return stops;
+}();
+
+// The longest number text: -1.23457e+38, and -2147483648 for "%d".
+constexpr int kLongestNumber = 12;
+static_assert(kNumberText >= 2 * static_cast<std::size_t>(kLongestNumber));
+
 // Text on its way to the output, laid out on the console's columns: a
 // character in the last column ends the line, a tab goes to the next stop
 // of 8 or ends the line when that stop is the edge. It is written straight
 // into the output buffer.
+//
+// Room is made once per call, for the most the call can write (a
+// character at most two bytes, with the line end it may bring; a number
+// kNumberText), so that the character and number paths check nothing but
+// the column.
 class Layout {
 public:
-    explicit Layout(Console& con) : con_(con), column_(con.out.column) { grow(); }
+    Layout(Console& con, std::size_t most) : con_(con), column_(con.out.column) {
+        next_ = con_.out.buffer.room(most);
+        end_ = next_ + most;
+    }
     ~Layout() {
+        assert(next_ <= end_);
         con_.out.buffer.commit(next_);
         con_.out.column = column_;
     }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
+
+    // The room any text needs.
+    static std::size_t room_for(std::string_view text) { return 2 * text.size(); }
+    static constexpr std::size_t kRoomForNumber = kNumberText;
 
     void text(std::string_view text) {
         // Short texts, the usual case, go a character at a time; a long run
@@ -76,9 +126,6 @@ public:
                 text.remove_prefix(1);
                 continue;
             }
-            if (end_ - next_ <= kWidth) {
-                grow();
-            }
             std::memcpy(next_, text.data(), run);
             next_ += run;
             column_ += static_cast<int>(run);
@@ -90,83 +137,85 @@ public:
         }
     }
 
-    // A number's text, which holds no line ends or tabs and lies in a
-    // buffer of kNumberText bytes: copied as it is when it ends before the
-    // last column. A fixed-size copy is quicker than one of the exact size.
-    void number(std::string_view text) {
-        static_assert(kNumberText >= kLongestNumber);
-        const auto size = static_cast<std::ptrdiff_t>(text.size());
-        if (column_ + size >= kWidth || end_ - next_ < static_cast<std::ptrdiff_t>(kLongestNumber)) {
-            this->text(text);
-            return;
-        }
-        assert(text.size() <= kLongestNumber);
-        std::memcpy(next_, text.data(), kLongestNumber);
-        next_ += size;
-        column_ += static_cast<int>(size);
-    }
-
     void character(char ch) {
-        if (end_ - next_ < 2) {
-            grow();
-        }
         if (ch == '\t') {
             tab();
         } else if (ch == '\n') {
             *next_++ = '\n';
             column_ = 0;
         } else {
-            *next_++ = ch;
-            if (++column_ == kWidth) {
-                *next_++ = '\n';
-                column_ = 0;
-            }
+            printable(ch);
         }
     }
 
-    // "%g\t" of v. Where the text surely ends before the last column it
-    // is formatted straight into the output.
-    void value_and_tab(float v) {
-        constexpr int kLongestValue = 12;  // -1.23457e+38
-        if (end_ - next_ < static_cast<std::ptrdiff_t>(kNumberText) + 1) {
-            grow();
+    // Any character but a tab or a line end.
+    void printable(char ch) {
+        *next_++ = ch;
+        if (++column_ == kWidth) {
+            *next_++ = '\n';
+            column_ = 0;
         }
-        if (column_ + kLongestValue >= kWidth) {
-            char buffer[kNumberText];
-            number(format_g(v, buffer));
-            tab();
-            return;
-        }
-        const std::string_view shown = format_g(v, next_);
-        next_ += shown.size();
-        column_ += static_cast<int>(shown.size());
-        tab_in_room();  // the room was made for the text and the tab
     }
 
     void tab() {
-        if (end_ - next_ < 1) {
-            grow();
-        }
-        tab_in_room();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 256;
-
-    void tab_in_room() {
-        const int stop = (column_ / 8 + 1) * 8;
-        column_ = stop >= kWidth ? 0 : stop;
+        column_ = kTabStops[static_cast<std::size_t>(column_)];
         *next_++ = column_ == 0 ? '\n' : '\t';
     }
 
-    static constexpr std::size_t kLongestNumber = 16;  // -1.23457e+38 and the like
-
-    void grow() {
-        if (next_ != nullptr) {
-            con_.out.buffer.commit(next_);
+    // "%g" and "%d". Where the text surely ends before the last column it
+    // is formatted straight into the output; the formatter's scratch bytes
+    // past its end lie within the room made for the number.
+    void value(float v) {
+        if (column_ + kLongestNumber < kWidth) {
+            in_place(format_g(v, next_).size());
+            return;
         }
-        next_ = con_.out.buffer.room(kChunk);
-        end_ = next_ + kChunk;
+        char buffer[kNumberText];
+        text(format_g(v, buffer));
+    }
+
+    void value(int v) {
+        if (v >= 0 && v <= 9) {
+            printable(static_cast<char>('0' + v));  // the indices of every prompt
+            return;
+        }
+        if (column_ + kLongestNumber < kWidth) {
+            in_place(format_d(v, next_).size());
+            return;
+        }
+        char buffer[kNumberText];
+        text(format_d(v, buffer));
+    }
+
+    // The first `run` of eight ordinary characters, where all eight fit
+    // before the last column. All eight are stored: the rest lie past the
+    // end, within the room made for the template.
+    bool eight_fit() const { return column_ + 8 < kWidth; }
+    void eight(std::uint64_t characters, int run) {
+        std::memcpy(next_, &characters, sizeof characters);
+        in_place(static_cast<std::size_t>(run));
+    }
+
+    // "%g\t" with no check at all where neither can reach the edge: a
+    // value starting at a column up to kMidLine ends by column 68, and its
+    // tab stops by 72. False, writing nothing, further along the line.
+    bool value_and_tab_in_mid_line(float v) {
+        constexpr int kMidLine = kWidth - 8 - kLongestNumber - 4;
+        static_assert((kMidLine + kLongestNumber) / 8 * 8 + 8 < kWidth);
+        if (column_ > kMidLine) {
+            return false;
+        }
+        const std::size_t size = format_g(v, next_).size();
+        column_ = ((column_ + static_cast<int>(size)) | 7) + 1;
+        next_[size] = '\t';
+        next_ += size + 1;
+        return true;
+    }
+
+private:
+    void in_place(std::size_t size) {
+        next_ += size;
+        column_ += static_cast<int>(size);
     }
 
     Console& con_;
@@ -177,7 +226,15 @@ private:
 
 }  // namespace
 
-void put(Console& con, std::string_view text) { Layout(con).text(text); }
+void put(Console& con, std::string_view text) {
+    // A long text in pieces, so that the room made stays small.
+    constexpr std::size_t kPiece = 1 << 12;
+    for (; text.size() > kPiece; text.remove_prefix(kPiece)) {
+        const std::string_view piece = text.substr(0, kPiece);
+        Layout(con, Layout::room_for(piece)).text(piece);
+    }
+    Layout(con, Layout::room_for(text)).text(text);
+}
 
 void fresh_line(Console& con) {
     if (con.out.column != 0) {
@@ -304,50 +361,61 @@ void flush_if_full(Console& con) {
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     {
-        Layout layout(con);
-        std::size_t used = 0;
+        Layout layout(con, Layout::room_for(format) + count * Layout::kRoomForNumber);
+        const Arg* arg = args;
         const char* next = format.data();
         const char* const end = next + format.size();
         while (next != end) {
-            // The literal text up to the next conversion goes out as one run.
-            const char* percent = next;
-            while (percent != end && *percent != '%') {
-                ++percent;
-            }
-            if (percent + 1 >= end) {
-                layout.text(std::string_view(next, static_cast<std::size_t>(end - next)));
-                break;
-            }
-            layout.text(std::string_view(next, static_cast<std::size_t>(percent - next)));
-            const char conversion = percent[1];
-            next = percent + 2;
-            char buffer[kNumberText];
-            if (conversion == '%') {
-                layout.character('%');
+            const char ch = *next;
+            if (ch >= ' ' && ch != '%') {
+                // Printable: the usual case. A longer run goes up to eight
+                // at once while all eight end before the last column.
+                if (end - next >= 8 && layout.eight_fit()) {
+                    std::uint64_t eight = 0;
+                    std::memcpy(&eight, next, sizeof eight);
+                    const int run = ordinary_prefix(eight);
+                    layout.eight(eight, run);
+                    next += run;
+                    continue;
+                }
+                layout.printable(ch);
+                ++next;
                 continue;
             }
-            assert(used < count);
-            const Arg& arg = args[used++];
+            if (ch != '%' || next + 1 == end) {
+                layout.character(ch);
+                ++next;
+                continue;
+            }
+            const char conversion = next[1];
+            next += 2;
             if (conversion == 'd') {
-                assert(arg.kind == Arg::Kind::integer);
-                layout.number(format_d(arg.integer, buffer));
+                assert(arg < args + count && arg->kind == Arg::Kind::integer);
+                layout.value(arg->integer);
+                ++arg;
+            } else if (conversion == 'g') {
+                assert(arg < args + count && arg->kind == Arg::Kind::real);
+                layout.value(arg->real);
+                ++arg;
             } else {
-                assert(conversion == 'g' && arg.kind == Arg::Kind::real);
-                layout.number(format_g(arg.real, buffer));
+                assert(conversion == '%');
+                layout.printable('%');
             }
         }
-        assert(used == count);
-        (void)count;
+        assert(arg == args + count);
     }
     flush_if_full(con);
 }
 
 void print_row(Console& con, const float* first, const float* last) {
     {
-        Layout layout(con);
+        Layout layout(con, 1 + static_cast<std::size_t>(last - first) * (Layout::kRoomForNumber + 1));
         layout.character('\n');
         for (; first != last; ++first) {
-            layout.value_and_tab(*first);
+            if (!layout.value_and_tab_in_mid_line(*first)) {
+                layout.value(*first);
+                layout.tab();
+            }
         }
     }
     flush_if_full(con);

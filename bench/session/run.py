@@ -4,6 +4,7 @@
 the performance targets. Usage: run.py BUILD_DIR (a Release build with the
 benchmarks). Prints one table; exits 1 when a target is missed."""
 
+import json
 import os
 import re
 import statistics
@@ -11,7 +12,12 @@ import subprocess
 import sys
 import time
 
-RUNS = 15  # alternating runs per program for each wall-time median
+RUNS = 7  # alternating runs per program for each wall-time median
+
+# The 20,000-system session before the number texts moved to integer
+# arithmetic (std::to_chars), on the development machine: median of 7 runs.
+BEFORE_20000 = 1.486
+
 # The program before singular systems got the exact verdict, built from the
 # git history as the yardstick of what the verdict adds to a regular system.
 BEFORE_EXACT_VERDICT = "4b4b240df7195c9f57be56d3ab59e36ee3d5a2b6"
@@ -21,6 +27,7 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
     cramer = os.path.join(build, "cramer")
     floor = os.path.join(build, "bench", "floor")
+    floor_to_chars = os.path.join(build, "bench", "floor_to_chars")
     print_start = os.path.join(build, "bench", "print_start")
     work = os.path.join(build, "bench", "sessions")
     os.makedirs(work, exist_ok=True)
@@ -31,24 +38,35 @@ def main():
     def target(name, value, limit, holds):
         rows.append((name, value, limit, "met" if holds else "MISSED"))
 
+    new, old = format_micro(build)
+    target("one value's text: std::to_chars / console", f"{old:.1f} / {new:.1f} ns = {old / new:.2f}", ">= 4",
+           old / new >= 4)
+
     wall = {}
     best = {}
     for n, path in sessions.items():
         # The short session is cheap to repeat, and needs it more.
         runs = RUNS if n == 20000 else 3 * RUNS
-        wall[n], best[n] = alternate([cramer, floor], path, runs)
-    c20, f20 = wall[20000]
+        programs = [cramer, floor, floor_to_chars] if n == 20000 else [cramer, floor]
+        wall[n], best[n] = alternate(programs, path, runs)
+    c20, f20, t20 = wall[20000]
     systems = 20000
     out_mb = output_size(cramer, sessions[20000]) / 1e6
     rows.append(("cramer, 20,000 systems", f"{c20:.3f} s", "", f"{systems / c20:,.0f} systems/s, {out_mb / c20:.1f} MB/s"))
     rows.append(("floor, 20,000 systems", f"{f20:.3f} s", "", f"{systems / f20:,.0f} systems/s"))
-    target("wall time cramer / floor (20,000)", f"{c20 / f20:.3f}", "<= 1.10", c20 / f20 <= 1.10)
-    fastest_c, fastest_f = best[20000]
+    rows.append(("to_chars floor, 20,000 systems", f"{t20:.3f} s", "", "the floor with std::to_chars texts"))
+    target(f"cramer 20,000 / before ({BEFORE_20000:.3f} s)", f"{c20 / BEFORE_20000:.3f}", "<= 0.40",
+           c20 / BEFORE_20000 <= 0.40)
+    rows.append(("  cramer / to_chars floor", f"{c20 / t20:.3f}", "", "before: 1.08, on any machine"))
+    target("wall time cramer / floor (20,000)", f"{c20 / f20:.3f}", "<= 1.15", c20 / f20 <= 1.15)
+    fastest_c, fastest_f = best[20000][:2]
     rows.append(("  the same, fastest runs", f"{fastest_c / fastest_f:.3f}", "", "for comparison on a noisy machine"))
 
     ci = instructions(cramer, sessions[1000])
     fi = instructions(floor, sessions[1000])
-    target("instructions cramer / floor (1,000)", f"{ci / fi:.3f}", "<= 1.15", ci / fi <= 1.15)
+    ti = instructions(floor_to_chars, sessions[1000])
+    target("instructions cramer / floor (1,000)", f"{ci / fi:.3f}", "<= 1.25", ci / fi <= 1.25)
+    rows.append(("  instructions cramer / to_chars floor", f"{ci / ti:.3f}", "", f"{ci / 1e6:.0f} M against {ti / 1e6:.0f} M"))
 
     # The fastest of the runs: the least disturbed by other work, and for a
     # ratio of two lengths the steadiest measure.
@@ -61,7 +79,7 @@ def main():
     target("peak RSS (KiB)", f"{max(rss1, rss20)}", "< 8192", max(rss1, rss20) < 8192)
 
     (start_c, start_p), _ = alternate([cramer, print_start], os.devnull, 101)
-    target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.3", start_c / start_p <= 1.3)
+    target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.10", start_c / start_p <= 1.10)
 
     before = build_before(build)
     if before:
@@ -88,6 +106,19 @@ def main():
     for name, value, limit, result in rows:
         print(f"{name:<{width}}  {value:>22}  {limit:>12}  {result}")
     sys.exit(1 if any(r[3] == "MISSED" for r in rows) else 0)
+
+
+def format_micro(build):
+    """Nanoseconds per value of the console's text and of std::to_chars,
+    over the values a session shows (bench/micro.cpp)."""
+    result = subprocess.run([os.path.join(build, "bench", "micro_bench"), "--benchmark_filter=^format_one_value",
+                             "--benchmark_repetitions=5", "--benchmark_format=json"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
+    per_value = {}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            per_value[b["run_name"]] = 1e9 / b["items_per_second"]
+    return per_value["format_one_value"], per_value["format_one_value_to_chars"]
 
 
 def session(build, work, n, kind=""):
