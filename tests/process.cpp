@@ -293,6 +293,18 @@ bool Piped::wait_for(std::string_view text, double seconds) {
     return true;
 }
 
+const std::string& Piped::read_to_end() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(from_child_, buffer, sizeof buffer);
+        if (got > 0) {
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            return seen_;
+        }
+    }
+}
+
 void Piped::signal(int signal_number) { kill(pid_, signal_number); }
 
 int Piped::wait_exit(double seconds) {

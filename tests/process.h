@@ -49,6 +49,8 @@ public:
     void signal(int signal_number);
     int wait_exit(double seconds = 5.0);
     const std::string& seen() const { return seen_; }
+    // Everything it has written, once it has closed its output.
+    const std::string& read_to_end();
 
 private:
     int to_child_ = -1;
