@@ -166,14 +166,24 @@ TEST(Streams, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
         }
         input += "\nc";
     }
+    const std::string nothing;
+    // The first write fails in the middle of the dialogue, or only the last
+    // flush at the end of the input does.
     const struct {
         process::Output out;
+        const std::string& input;
         int error;
-    } cases[] = {{process::Output::full_device, ENOSPC}, {process::Output::reader_gone, EPIPE}};
+    } cases[] = {
+        {process::Output::full_device, input, ENOSPC},
+        {process::Output::reader_gone, input, EPIPE},
+        {process::Output::full_device, nothing, ENOSPC},
+        {process::Output::reader_gone, nothing, EPIPE},
+    };
     for (const auto& c : cases) {
-        const process::Result result = process::run_with(CRAMER_BINARY, input, process::Input::pipe, c.out);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n");
+        const process::Result result = process::run_with(CRAMER_BINARY, c.input, process::Input::pipe, c.out);
+        EXPECT_EQ(result.status, 1) << c.input.size();
+        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n")
+            << c.input.size();
     }
 }
 
