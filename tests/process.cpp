@@ -336,6 +336,13 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
                 dup2(file, STDOUT_FILENO);
                 close(file);
             }
+            if (setup.after_typed_line) {
+                // In the line mode found, the terminal is readable once a
+                // whole line waits in it.
+                pollfd typed{STDIN_FILENO, POLLIN, 0};
+                while (poll(&typed, 1, -1) < 0 && errno == EINTR) {
+                }
+            }
             if (setup.ignored_at_start != 0) {
                 (void)::signal(setup.ignored_at_start, SIG_IGN);
             }

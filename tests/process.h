@@ -64,6 +64,7 @@ struct TerminalSetup {
     std::string output_file;            // stdout to this file, not to the terminal
     bool shell_ignores_hangup = false;  // the parent survives the terminal's closing
     int ignored_at_start = 0;           // a signal the program starts with ignored
+    bool after_typed_line = false;      // started once a typed line waits, as keys typed ahead at the shell
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control

@@ -26,6 +26,14 @@ bool ends_with(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++found;
+    }
+    return found;
+}
+
 // Starts the program and brings it to the menu after a system of order 0.
 void to_menu(process::Terminal& term) {
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
@@ -159,6 +167,10 @@ TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
                                "e12=\te21=\te22=\tMatrix B:\r\ne1=\t3 0\r\ne2=\tMatrix A:\r\n"),
               std::string::npos)
         << term.seen();
+    // Nowhere else: not as the bytes arrive, nor again when they are taken.
+    for (const char* typed : {"dimension:\t2", "1 1 2 -1", "3 0"}) {
+        EXPECT_EQ(count(term.seen(), typed), 1U) << typed << "\n" << term.seen();
+    }
 }
 
 TEST(AtATerminal, AnArrowAtANumberPromptIsIgnored) {
