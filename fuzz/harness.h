@@ -6,6 +6,7 @@
 // input. Kept out of the coverage the fuzzer follows (coverage_ignore.txt):
 // only the program's own branches should steer it.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
@@ -83,10 +84,39 @@ inline std::size_t longest_line(std::string_view input) {
     return longest;
 }
 
+// The longest run of bytes between the blanks, tabs, line ends, vertical
+// tabs, form feeds and carriage returns that separate words.
+inline std::size_t longest_word(std::string_view input) {
+    std::size_t longest = 0;
+    std::size_t length = 0;
+    for (const char ch : input) {
+        const bool separator = ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+        length = separator ? 0 : length + 1;
+        longest = length > longest ? length : longest;
+    }
+    return longest;
+}
+
+// Room a string took to hold `most` bytes at its largest: it grows by
+// doubling, from its own small buffer.
+constexpr std::size_t room_for(std::size_t most) { return 2 * most + 32; }
+
+// What the reader holds is bounded whatever the input: the word that runs
+// past the bytes at hand, at most the longest word and the longest word
+// read whole, and the rest of a line kept through a menu key, at most that
+// line and that limit with its line end. The strings keep the room of
+// their largest size, so their capacity tells the peak.
+inline void check_reader_memory(const console::Input& in, std::string_view input) {
+    const std::size_t word = std::min(longest_word(input), console::kLongestWord);
+    const std::size_t line = std::min(longest_line(input), console::kLongestWord + 2);
+    check(in.word.capacity() <= room_for(word), "the word held is bounded by the longest word and the limit");
+    check(in.line.capacity() <= room_for(line), "the rest of a line held is bounded by its line and the limit");
+}
+
 // Runs the dialogue over `input` and checks what holds after any input: exit
 // status 0, the output ends at a prompt with the end-of-input line end, no
-// element or matrix beyond order 9, and the line buffer no larger than the
-// longest line needs. `look` then sees the whole output.
+// element or matrix beyond order 9, and the reader's memory bounded
+// (check_reader_memory). `look` then sees the whole output.
 template <class Look>
 void run_and_check(std::string_view input, Look look) {
     console::Console con = console::in_memory(input);
@@ -111,7 +141,7 @@ void run_and_check(std::string_view input, Look look) {
               ends_with_element_prompt(out),
           "the output stops at a prompt");
     check(!names_index_beyond_nine(out), "no element beyond order 9");
-    check(con.in.line.capacity() <= 2 * longest_line(input) + 32, "the line buffer is bounded by the longest line");
+    check_reader_memory(con.in, input);
     look(whole);
 }
 

@@ -42,15 +42,25 @@ TEST(ThroughAPipe, NothingClearsTheScreen) {
     EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
 }
 
-// The key mode is switched on without dropping what has been typed.
+// A line and the menu key after it in one write: the key waits for the menu.
+// Typed before the program started, they wait in the terminal, and its mode
+// is switched on without dropping them.
 TEST(AtATerminal, AKeyTypedWithTheLineBeforeItIsKept) {
-    process::Terminal term(CRAMER_BINARY);
-    ASSERT_TRUE(term.wait_for(kOrderPrompt));
-    term.type("0\nc");
-    EXPECT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
-    EXPECT_TRUE(term.wait_for(kTitle)) << term.seen();
-    EXPECT_TRUE(term.wait_for(kOrderPrompt)) << term.seen();
-    EXPECT_EQ(count(term.seen(), kWrong), 0U);
+    for (const bool before_start : {false, true}) {
+        SCOPED_TRACE(before_start ? "typed before the start" : "typed at the prompt");
+        process::TerminalSetup setup;
+        setup.after_typed_line = before_start;
+        process::Terminal term(CRAMER_BINARY, setup);
+        if (!before_start) {
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        }
+        term.type("0\nc");
+        EXPECT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
+        EXPECT_TRUE(term.wait_for(kTitle)) << term.seen();
+        EXPECT_TRUE(term.wait_for(kOrderPrompt)) << term.seen();
+        EXPECT_EQ(count(term.seen(), kTitle), 2U);
+        EXPECT_EQ(count(term.seen(), kWrong), 0U);
+    }
 }
 
 TEST(AtATerminal, AMultiByteCharacterAtTheMenuIsOneWrongOption) {

@@ -166,50 +166,67 @@ TEST(Streams, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
         }
         input += "\nc";
     }
+    const std::string nothing;
+    // The first write fails in the middle of the dialogue, or only the last
+    // flush at the end of the input does.
     const struct {
         process::Output out;
+        const std::string& input;
         int error;
-    } cases[] = {{process::Output::full_device, ENOSPC}, {process::Output::reader_gone, EPIPE}};
+    } cases[] = {
+        {process::Output::full_device, input, ENOSPC},
+        {process::Output::reader_gone, input, EPIPE},
+        {process::Output::full_device, nothing, ENOSPC},
+        {process::Output::reader_gone, nothing, EPIPE},
+    };
     for (const auto& c : cases) {
-        const process::Result result = process::run_with(CRAMER_BINARY, input, process::Input::pipe, c.out);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n");
+        const process::Result result = process::run_with(CRAMER_BINARY, c.input, process::Input::pipe, c.out);
+        EXPECT_EQ(result.status, 1) << c.input.size();
+        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n")
+            << c.input.size();
     }
 }
 
+// Through a pipe as at a terminal (terminal_test.cpp), and also where only
+// a pipe can hold it: blocked part way through its output. Nothing is
+// written after the signal: the line end and the title are for a screen.
 TEST(Signals, EndTheProgramWith255WhereverItIs) {
+    // Enough output that nobody reading, the program blocks part way.
+    std::string systems;
+    for (int pass = 0; pass < 40; ++pass) {
+        systems += "9\n";
+        for (int w = 0; w < 90; ++w) {
+            systems += "1.25 ";
+        }
+        systems += "\nc";
+    }
+    const std::string order_prompt = "Input the system's dimension:\t";
+    const struct {
+        const char* name;
+        std::string input;
+        const char* reached;  // shown once the input is taken
+        bool at_rest;         // waiting for input, its output ending there
+    } places[] = {
+        {"the order prompt", "", "", true},
+        {"the menu", "0\n", kMenuPrompt, true},
+        // From its first substituted matrix on it is in its output.
+        {"mid-output", systems, "Matrix A[1]:", false},
+    };
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(place.name) + ", signal " + std::to_string(signal_number));
             process::Piped program(CRAMER_BINARY);
-            ASSERT_TRUE(program.wait_for("Input the system's dimension:\t"));
+            // Its first output shows the handlers are in place.
+            ASSERT_TRUE(program.wait_for(order_prompt));
+            program.write(place.input);
+            ASSERT_TRUE(program.wait_for(place.reached));
             program.signal(signal_number);
-            EXPECT_EQ(program.wait_exit(), 255) << "at the order prompt, signal " << signal_number;
-        }
-        {
-            process::Piped program(CRAMER_BINARY);
-            program.write("0\n");
-            ASSERT_TRUE(program.wait_for(kMenuPrompt));
-            program.signal(signal_number);
-            EXPECT_EQ(program.wait_exit(), 255) << "at the menu, signal " << signal_number;
-        }
-        {
-            // Nobody reads: the program blocks part way through its output.
-            process::Piped program(CRAMER_BINARY);
-            std::string input;
-            for (int pass = 0; pass < 40; ++pass) {
-                input += "9\n";
-                for (int w = 0; w < 90; ++w) {
-                    input += "1.25 ";
-                }
-                input += "\nc";
+            EXPECT_EQ(program.wait_exit(), 255);
+            const std::string& output = program.read_to_end();
+            EXPECT_EQ(output.find('\x1b'), std::string::npos);
+            if (place.at_rest) {
+                EXPECT_TRUE(ends_with(output, place.reached[0] == '\0' ? order_prompt : place.reached));
             }
-            // Its first output shows the handlers are in place; from its
-            // first substituted matrix on it is in the middle of its output.
-            ASSERT_TRUE(program.wait_for("Input the system's dimension:\t"));
-            program.write(input);
-            ASSERT_TRUE(program.wait_for("Matrix A[1]:"));
-            program.signal(signal_number);
-            EXPECT_EQ(program.wait_exit(), 255) << "mid-output, signal " << signal_number;
         }
     }
 }

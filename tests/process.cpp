@@ -31,89 +31,6 @@ int exit_status(int wait_status) {
     return -1;
 }
 
-Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated, std::size_t times,
-                 std::string_view tail) {
-    int to_child[2];
-    int from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        close(to_child[0]);
-        close(to_child[1]);
-        close(from_child[0]);
-        close(from_child[1]);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    // Feed and drain at once, so neither side blocks on a full pipe.
-    (void)::signal(SIGPIPE, SIG_IGN);
-    fcntl(to_child[1], F_SETFL, O_NONBLOCK);
-    Result result;
-    std::size_t sent = 0;
-    bool feeding = true;
-    // The pieces to write, one after another.
-    const auto next_piece = [&]() -> bool {
-        if (times > 0) {
-            input = repeated;
-            --times;
-            return true;
-        }
-        input = tail;
-        tail = {};
-        return !input.empty();
-    };
-    if (input.empty() && !next_piece()) {
-        close(to_child[1]);
-        feeding = false;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        pollfd watch[2] = {{from_child[0], POLLIN, 0}, {feeding ? to_child[1] : -1, POLLOUT, 0}};
-        if (poll(watch, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        if (feeding && (watch[1].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t done = write(to_child[1], input.data() + sent, input.size() - sent);
-            if (done > 0) {
-                sent += static_cast<std::size_t>(done);
-            }
-            if (sent == input.size() && next_piece()) {
-                sent = 0;
-            }
-            if ((done < 0 && errno != EAGAIN) || sent == input.size()) {
-                close(to_child[1]);
-                feeding = false;
-            }
-        }
-        if ((watch[0].revents & (POLLIN | POLLHUP)) != 0) {
-            const ssize_t got = read(from_child[0], buffer, sizeof buffer);
-            if (got <= 0) {
-                break;
-            }
-            result.output.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    if (feeding) {
-        close(to_child[1]);
-    }
-    close(from_child[0]);
-    int wait_status = 0;
-    struct rusage usage {};
-    wait4(pid, &wait_status, 0, &usage);
-    result.status = exit_status(wait_status);
-    result.peak_rss_kib = usage.ru_maxrss;
-    return result;
-}
-
 namespace {
 
 // Writes all of bytes, or as much as the reader takes before it goes.
@@ -148,102 +65,200 @@ int wait_or_kill(pid_t pid, double seconds, long* peak_rss_kib) {
     }
 }
 
-void read_to_end(int fd, std::string& text) {
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0) {
+// A started program and the parent's ends of its pipes (-1 where none).
+struct Child {
+    pid_t pid = -1;
+    int to_stdin = -1;
+    int from_stdout = -1;
+    int from_stderr = -1;
+};
+
+void close_both(int (&ends)[2]) {
+    for (int& fd : ends) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+}
+
+// Starts `binary` with its streams as asked; stderr goes to a pipe with
+// `collect_errors`, else where the tests' own goes. SIGPIPE is back at its
+// default, as a shell starts a program, whatever this process does with it.
+Child spawn(const std::string& binary, Input in, Output out, bool collect_errors) {
+    int to_stdin[2] = {-1, -1};
+    int from_stdout[2] = {-1, -1};
+    int from_stderr[2] = {-1, -1};
+    if ((in == Input::pipe && pipe(to_stdin) != 0) || (out != Output::full_device && pipe(from_stdout) != 0) ||
+        (collect_errors && pipe(from_stderr) != 0)) {
+        throw std::runtime_error("pipe");
+    }
+    if (out == Output::reader_gone) {
+        close(from_stdout[0]);
+        from_stdout[0] = -1;
+    }
+    Child child;
+    child.pid = fork();
+    if (child.pid < 0) {
+        throw std::runtime_error("fork");
+    }
+    if (child.pid == 0) {
+        (void)::signal(SIGPIPE, SIG_DFL);
+        if (in == Input::pipe) {
+            dup2(to_stdin[0], STDIN_FILENO);
+        } else if (in == Input::null_device) {
+            dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        } else {
+            close(STDIN_FILENO);
+        }
+        dup2(out == Output::full_device ? open("/dev/full", O_WRONLY) : from_stdout[1], STDOUT_FILENO);
+        if (collect_errors) {
+            dup2(from_stderr[1], STDERR_FILENO);
+        }
+        for (int fd = 3; fd < 64; ++fd) {
+            close(fd);
+        }
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    child.to_stdin = to_stdin[1];
+    child.from_stdout = from_stdout[0];
+    child.from_stderr = from_stderr[0];
+    to_stdin[1] = from_stdout[0] = from_stderr[0] = -1;
+    close_both(to_stdin);
+    close_both(from_stdout);
+    close_both(from_stderr);
+    // A write to a program that has stopped reading fails here instead.
+    (void)::signal(SIGPIPE, SIG_IGN);
+    return child;
+}
+
+// What is written to the program's stdin, piece by piece: `first`, then
+// `repeated` `times` times over, then `tail`.
+struct Feed {
+    std::string_view first;
+    std::string_view repeated;
+    std::size_t times = 0;
+    std::string_view tail;
+
+    // The next piece that is not empty; false when there is none.
+    bool next(std::string_view& piece) {
+        if (!first.empty()) {
+            piece = first;
+            first = {};
+        } else if (times > 0 && !repeated.empty()) {
+            piece = repeated;
+            --times;
+        } else if (!tail.empty()) {
+            piece = tail;
+            tail = {};
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+// Feeds the program and drains its stdout and stderr at once, so that no
+// side blocks on a full pipe, until both reach their end; then waits for
+// it. With `seconds` > 0 it is killed after that long (status -1).
+Result collect(Child child, Feed feed, double seconds) {
+    Result result;
+    const bool limited = seconds > 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limited ? seconds : 0);
+    std::string_view piece;
+    std::size_t sent = 0;
+    if (child.to_stdin >= 0) {
+        fcntl(child.to_stdin, F_SETFL, O_NONBLOCK);
+        if (!feed.next(piece)) {
+            close(child.to_stdin);
+            child.to_stdin = -1;
+        }
+    }
+    int outputs[2] = {child.from_stdout, child.from_stderr};
+    std::string* const into[2] = {&result.output, &result.errors};
+    bool timed_out = false;
+    char buffer[1 << 16];
+    while (outputs[0] >= 0 || outputs[1] >= 0) {
+        int wait_ms = -1;
+        if (limited) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                timed_out = true;
+                kill(child.pid, SIGKILL);
+                break;
+            }
+            wait_ms = static_cast<int>(left.count()) + 1;
+        }
+        pollfd watch[3] = {{outputs[0], POLLIN, 0}, {outputs[1], POLLIN, 0}, {child.to_stdin, POLLOUT, 0}};
+        if (poll(watch, 3, wait_ms) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             break;
         }
-        text.append(buffer, static_cast<std::size_t>(got));
+        if (child.to_stdin >= 0 && (watch[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            const ssize_t done = write(child.to_stdin, piece.data() + sent, piece.size() - sent);
+            if (done > 0) {
+                sent += static_cast<std::size_t>(done);
+            }
+            const bool failed = done < 0 && errno != EAGAIN;
+            if (sent == piece.size()) {
+                sent = 0;
+                piece = {};
+            }
+            if (failed || (piece.empty() && !feed.next(piece))) {
+                close(child.to_stdin);
+                child.to_stdin = -1;
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (outputs[k] >= 0 && (watch[k].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                const ssize_t got = read(outputs[k], buffer, sizeof buffer);
+                if (got <= 0) {
+                    close(outputs[k]);
+                    outputs[k] = -1;
+                } else {
+                    into[k]->append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+        }
     }
-    close(fd);
+    for (const int fd : {child.to_stdin, outputs[0], outputs[1]}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    if (!limited || timed_out) {
+        int wait_status = 0;
+        struct rusage usage {};
+        wait4(child.pid, &wait_status, 0, &usage);
+        result.status = timed_out ? -1 : exit_status(wait_status);
+        result.peak_rss_kib = usage.ru_maxrss;
+        return result;
+    }
+    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    result.status = wait_or_kill(child.pid, left > 0 ? left : 0.0, &result.peak_rss_kib);
+    return result;
 }
 
 }  // namespace
 
+Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated, std::size_t times,
+                 std::string_view tail) {
+    return collect(spawn(binary, Input::pipe, Output::pipe, true), Feed{input, repeated, times, tail}, 0.0);
+}
+
 Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds) {
-    if (in == Input::pipe && out == Output::pipe) {
-        return run_piped(binary, input);
-    }
-    int to_child[2] = {-1, -1};
-    int from_child[2] = {-1, -1};
-    if ((in == Input::pipe && pipe(to_child) != 0) || (out != Output::full_device && pipe(from_child) != 0)) {
-        throw std::runtime_error("pipe");
-    }
-    if (out == Output::reader_gone) {
-        close(from_child[0]);
-        from_child[0] = -1;
-    }
-    int error_pipe[2];
-    if (pipe(error_pipe) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        (void)::signal(SIGPIPE, SIG_DFL);
-        dup2(error_pipe[1], STDERR_FILENO);
-        if (in == Input::pipe) {
-            dup2(to_child[0], STDIN_FILENO);
-        } else if (in == Input::null_device) {
-            const int null_fd = open("/dev/null", O_RDONLY);
-            dup2(null_fd, STDIN_FILENO);
-        } else {
-            close(STDIN_FILENO);
-        }
-        if (out == Output::full_device) {
-            const int full_fd = open("/dev/full", O_WRONLY);
-            dup2(full_fd, STDOUT_FILENO);
-        } else {
-            dup2(from_child[1], STDOUT_FILENO);
-        }
-        for (int fd = 3; fd < 64; ++fd) {
-            close(fd);
-        }
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    Result result;
-    if (in == Input::pipe) {
-        close(to_child[0]);
-        (void)::signal(SIGPIPE, SIG_IGN);
-        write_fully(to_child[1], input);
-        close(to_child[1]);
-    }
-    if (from_child[1] >= 0) {
-        close(from_child[1]);
-    }
-    close(error_pipe[1]);
-    if (from_child[0] >= 0) {
-        read_to_end(from_child[0], result.output);
-    }
-    // The program writes at most a line there: it cannot block on it.
-    read_to_end(error_pipe[0], result.errors);
-    result.status = wait_or_kill(pid, seconds, &result.peak_rss_kib);
-    return result;
+    return collect(spawn(binary, in, out, true), Feed{input, {}, 0, {}}, seconds);
 }
 
 Piped::Piped(const std::string& binary) {
-    int to_child[2];
-    int from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        for (int fd = 3; fd < 64; ++fd) {
-            close(fd);
-        }
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    to_child_ = to_child[1];
-    from_child_ = from_child[0];
-    (void)::signal(SIGPIPE, SIG_IGN);
+    const Child child = spawn(binary, Input::pipe, Output::pipe, false);
+    pid_ = child.pid;
+    to_child_ = child.to_stdin;
+    from_child_ = child.from_stdout;
 }
 
 Piped::~Piped() {
@@ -278,6 +293,18 @@ bool Piped::wait_for(std::string_view text, double seconds) {
     return true;
 }
 
+const std::string& Piped::read_to_end() {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(from_child_, buffer, sizeof buffer);
+        if (got > 0) {
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            return seen_;
+        }
+    }
+}
+
 void Piped::signal(int signal_number) { kill(pid_, signal_number); }
 
 int Piped::wait_exit(double seconds) {
@@ -308,6 +335,13 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
                 const int file = open(setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 dup2(file, STDOUT_FILENO);
                 close(file);
+            }
+            if (setup.after_typed_line) {
+                // In the line mode found, the terminal is readable once a
+                // whole line waits in it.
+                pollfd typed{STDIN_FILENO, POLLIN, 0};
+                while (poll(&typed, 1, -1) < 0 && errno == EINTR) {
+                }
             }
             if (setup.ignored_at_start != 0) {
                 (void)::signal(setup.ignored_at_start, SIG_IGN);
@@ -446,85 +480,6 @@ bool Terminal::job_stopped() const {
     // pid (name) state ...: the state follows the last ')'.
     const std::size_t close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
-}
-
-}  // namespace process
-
-namespace process {
-
-Result run_piped_with_errors(const std::string& binary, std::string_view input) {
-    int to_child[2];
-    int from_child[2];
-    int errors_from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors_from_child) != 0) {
-        throw std::runtime_error("pipe");
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        dup2(errors_from_child[1], STDERR_FILENO);
-        for (int fd = 3; fd < 64; ++fd) {
-            close(fd);
-        }
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    close(errors_from_child[1]);
-    (void)::signal(SIGPIPE, SIG_IGN);
-    fcntl(to_child[1], F_SETFL, O_NONBLOCK);
-    Result result;
-    std::size_t sent = 0;
-    int feed = to_child[1];
-    if (input.empty()) {
-        close(feed);
-        feed = -1;
-    }
-    // Feed and drain both streams at once, so that no side blocks on a full pipe.
-    int outputs[2] = {from_child[0], errors_from_child[0]};
-    std::string* const into[2] = {&result.output, &result.errors};
-    char buffer[1 << 16];
-    while (outputs[0] >= 0 || outputs[1] >= 0) {
-        pollfd watch[3] = {{outputs[0], POLLIN, 0}, {outputs[1], POLLIN, 0}, {feed, POLLOUT, 0}};
-        if (poll(watch, 3, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        if (feed >= 0 && (watch[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t done = write(feed, input.data() + sent, input.size() - sent);
-            if (done > 0) {
-                sent += static_cast<std::size_t>(done);
-            }
-            if ((done < 0 && errno != EAGAIN) || sent == input.size()) {
-                close(feed);
-                feed = -1;
-            }
-        }
-        for (int k = 0; k < 2; ++k) {
-            if (outputs[k] >= 0 && (watch[k].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                const ssize_t got = read(outputs[k], buffer, sizeof buffer);
-                if (got <= 0) {
-                    close(outputs[k]);
-                    outputs[k] = -1;
-                } else {
-                    into[k]->append(buffer, static_cast<std::size_t>(got));
-                }
-            }
-        }
-    }
-    if (feed >= 0) {
-        close(feed);
-    }
-    int wait_status = 0;
-    struct rusage usage {};
-    wait4(pid, &wait_status, 0, &usage);
-    result.status = exit_status(wait_status);
-    result.peak_rss_kib = usage.ru_maxrss;
-    return result;
 }
 
 }  // namespace process

@@ -13,17 +13,14 @@ struct Result {
     std::string output;
     int status = -1;        // exit status, or 128 + signal number
     long peak_rss_kib = 0;  // the child's largest resident set
-    std::string errors;     // its stderr, where a run collects it
+    std::string errors;     // its stderr
 };
 
 // Runs `binary` with `input` on a pipe to its stdin (written whole, then
 // `repeated` `times` times over, then `tail`, then closed) and collects its
-// stdout.
+// stdout and its stderr.
 Result run_piped(const std::string& binary, std::string_view input, std::string_view repeated = {},
                  std::size_t times = 0, std::string_view tail = {});
-
-// As run_piped, and collects its stderr into `errors` as well.
-Result run_piped_with_errors(const std::string& binary, std::string_view input);
 
 // The exit status of a waited-for child, or 128 + signal.
 int exit_status(int wait_status);
@@ -34,8 +31,8 @@ int exit_status(int wait_status);
 enum class Input { pipe, closed, null_device };
 enum class Output { pipe, full_device, reader_gone };
 
-// Runs `binary` with the given streams; output is collected only for
-// Output::pipe, stderr always. Gives up (status -1) after `seconds`.
+// As run_piped, with the given streams; output is collected only for
+// Output::pipe. Gives up (status -1) after `seconds`.
 Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds = 20.0);
 
 // The program on pipes that stay open, for signals at a chosen moment.
@@ -52,6 +49,8 @@ public:
     void signal(int signal_number);
     int wait_exit(double seconds = 5.0);
     const std::string& seen() const { return seen_; }
+    // Everything it has written, once it has closed its output.
+    const std::string& read_to_end();
 
 private:
     int to_child_ = -1;
@@ -65,6 +64,7 @@ struct TerminalSetup {
     std::string output_file;            // stdout to this file, not to the terminal
     bool shell_ignores_hangup = false;  // the parent survives the terminal's closing
     int ignored_at_start = 0;           // a signal the program starts with ignored
+    bool after_typed_line = false;      // started once a typed line waits, as keys typed ahead at the shell
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control

@@ -22,6 +22,18 @@ constexpr const char* kOrderPrompt = "Input the system's dimension:";
 constexpr const char* kTitle = "Solving Equation System Linear AX=B";
 constexpr const char* kWrong = "No way! You choose the wrong option.";
 
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++found;
+    }
+    return found;
+}
+
 // Starts the program and brings it to the menu after a system of order 0.
 void to_menu(process::Terminal& term) {
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
@@ -91,39 +103,6 @@ TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
     EXPECT_EQ(term.seen().find(kWrong), std::string::npos);
 }
 
-TEST(AtATerminal, CtrlCEndsWith255AndRestoresTheMode) {
-    for (const bool at_menu : {true, false}) {
-        process::Terminal term(CRAMER_BINARY);
-        to_waiting_place(term, at_menu);
-        term.type("\x03");
-        EXPECT_EQ(term.wait_exit(), 255) << "at menu: " << at_menu;
-        EXPECT_TRUE(term.line_mode_restored());
-        if (at_menu) {
-            EXPECT_NE(term.seen().find("\x1b]0;(Inactive cramer)\x07"), std::string::npos);
-        }
-    }
-}
-
-TEST(AtATerminal, EndSignalsGive255WithTheModeRestored) {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        for (const bool at_menu : {true, false}) {
-            process::Terminal term(CRAMER_BINARY);
-            to_waiting_place(term, at_menu);
-            term.signal(signal_number);
-            EXPECT_EQ(term.wait_exit(), 255) << signal_number << " at menu: " << at_menu;
-            EXPECT_TRUE(term.line_mode_restored()) << signal_number << " at menu: " << at_menu;
-        }
-    }
-}
-
-TEST(AtATerminal, CtrlBackslashAtTheMenuGives255) {
-    process::Terminal term(CRAMER_BINARY);
-    to_menu(term);
-    term.type("\x1c");
-    EXPECT_EQ(term.wait_exit(), 255);
-    EXPECT_TRUE(term.line_mode_restored());
-}
-
 TEST(AtATerminal, CtrlDEndsTheInputAtThePromptAndAtTheMenu) {
     for (const bool at_menu : {false, true}) {
         process::Terminal term(CRAMER_BINARY);
@@ -188,6 +167,10 @@ TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
                                "e12=\te21=\te22=\tMatrix B:\r\ne1=\t3 0\r\ne2=\tMatrix A:\r\n"),
               std::string::npos)
         << term.seen();
+    // Nowhere else: not as the bytes arrive, nor again when they are taken.
+    for (const char* typed : {"dimension:\t2", "1 1 2 -1", "3 0"}) {
+        EXPECT_EQ(count(term.seen(), typed), 1U) << typed << "\n" << term.seen();
+    }
 }
 
 TEST(AtATerminal, AnArrowAtANumberPromptIsIgnored) {
@@ -281,23 +264,52 @@ TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     EXPECT_NE(term.seen().find("9\r\n3\r\n1\r\n"), std::string::npos) << term.seen();
 }
 
-TEST(AtATerminal, CtrlCEndsTheLineFirstAtTheMenuAndInATypedLine) {
-    {
-        process::Terminal term(CRAMER_BINARY);
-        to_menu(term);
-        term.type("\x03");
-        EXPECT_EQ(term.wait_exit(), 255);
-        EXPECT_NE(term.seen().find(std::string(kMenuPrompt) + "\r\n\x1b]0;(Inactive cramer)\x07"), std::string::npos)
-            << term.seen();
-    }
-    {
-        process::Terminal term(CRAMER_BINARY);
-        ASSERT_TRUE(term.wait_for(kOrderPrompt));
-        term.type("12");
-        ASSERT_TRUE(term.wait_for("12"));
-        term.type("\x03");
-        EXPECT_EQ(term.wait_exit(), 255);
-        EXPECT_NE(term.seen().find("\t12\r\n\x1b]0;(Inactive cramer)\x07"), std::string::npos) << term.seen();
+// Each way the program is ended, at each place it waits: status 255, the
+// terminal's mode restored, a line end where the cursor stood mid-line (the
+// shell's prompt starts on a line of its own), then, for the keys that stop
+// a program, the title marked inactive. Nothing else follows.
+TEST(AtATerminal, EveryEndingSignalGives255WithTheModeRestoredAndTheLineEnded) {
+    const std::string inactive = "\x1b]0;(Inactive cramer)\x07";
+    const struct {
+        const char* name;
+        const char* key;  // typed; otherwise the signal is sent
+        int signal_number;
+        bool titled;
+    } endings[] = {
+        {"Ctrl+C", "\x03", 0, true},
+        {"Ctrl+\\", "\x1c", 0, true},
+        {"SIGTERM", nullptr, SIGTERM, false},
+        {"SIGHUP", nullptr, SIGHUP, false},
+    };
+    const std::string order_prompt = std::string(kOrderPrompt) + "\t";
+    const struct {
+        const char* name;
+        const char* keys;     // typed at the order prompt
+        const char* reached;  // shown once they are taken
+        std::string line;     // the screen's last line then
+    } places[] = {
+        {"the order prompt", "", "", order_prompt},
+        {"a typed line", "12", "12", order_prompt + "12"},
+        {"the menu", "0\n", kMenuPrompt, kMenuPrompt},
+    };
+    for (const auto& ending : endings) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(ending.name) + " at " + place.name);
+            process::Terminal term(CRAMER_BINARY);
+            ASSERT_TRUE(term.wait_for(order_prompt));
+            term.type(place.keys);
+            ASSERT_TRUE(term.wait_for(place.reached)) << term.seen();
+            if (ending.key != nullptr) {
+                term.type(ending.key);
+            } else {
+                term.signal(ending.signal_number);
+            }
+            EXPECT_EQ(term.wait_exit(), 255);
+            EXPECT_TRUE(term.line_mode_restored());
+            const std::string last = std::string("\r\n") + (ending.titled ? inactive : "");
+            EXPECT_TRUE(term.wait_for(last, 1.0)) << term.seen();
+            EXPECT_TRUE(ends_with(term.seen(), place.line + last)) << term.seen();
+        }
     }
 }
 

@@ -42,7 +42,7 @@ TEST_P(Transcript, MatchesByteForByte) {
     const fs::path base = fs::path(TRANSCRIPT_DIR) / GetParam();
     const std::string expected = slurp(base.string() + ".out");
     ASSERT_FALSE(expected.empty()) << "no " << base << ".out";
-    const process::Result result = process::run_piped_with_errors(CRAMER_BINARY, slurp(base.string() + ".in"));
+    const process::Result result = process::run_piped(CRAMER_BINARY, slurp(base.string() + ".in"));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, expected);
     EXPECT_EQ(result.errors, "");
