@@ -5,28 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "fuzz/harness.h"
 
-namespace {
-
-harness::Reached& reached() {
-    static harness::Reached seen;
-    return seen;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    (void)std::atexit([] { reached().print(stderr); });
+    harness::tell_reached_at_exit();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    harness::run_and_check(input, [](std::string_view out) { harness::check_passes(out, reached()); });
+    harness::run_dialogue(input);
     return 0;
 }

@@ -315,4 +315,19 @@ inline void check_passes(std::string_view whole, Reached& reached) {
     ++reached.sessions;
 }
 
+// What the passes of this fuzzing process reached, told at its exit.
+inline Reached& reached() {
+    static Reached seen;
+    return seen;
+}
+
+inline void tell_reached_at_exit() {
+    (void)std::atexit([] { reached().print(stderr); });
+}
+
+// One run of the dialogue over `input`, with every check above.
+inline void run_dialogue(std::string_view input) {
+    run_and_check(input, [](std::string_view out) { check_passes(out, reached()); });
+}
+
 }  // namespace harness

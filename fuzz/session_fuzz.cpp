@@ -37,15 +37,10 @@ constexpr std::array<std::string_view, 64> kTokens = {
 };
 // clang-format on
 
-harness::Reached& reached() {
-    static harness::Reached seen;
-    return seen;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    (void)std::atexit([] { reached().print(stderr); });
+    harness::tell_reached_at_exit();
     return 0;
 }
 
@@ -55,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; ++i) {
         session += kTokens[data[i] % kTokens.size()];
     }
-    harness::run_and_check(session, [](std::string_view out) { harness::check_passes(out, reached()); });
+    harness::run_dialogue(session);
     return 0;
 }
