@@ -67,14 +67,17 @@ Dyadic split(float v) {
 // onto the low ones, no division.
 constexpr std::uint64_t kPrime = (std::uint64_t{1} << 31) - 1;
 
-// A residue, not always fully reduced: below 2^31 + 8, so that zero is 0
-// or p. Two of their products, one by a factor below 2p, sum below 2^64.
+// A residue, not always fully reduced: below 2^31 + 2^23, so that zero is
+// 0 or p. The elimination's pivot * x + (2p - lead) * y then stays below
+// 2^62.1 + 2^63.1 < 2^64.
 using Residue = std::uint32_t;
 
-constexpr Residue fold(std::uint64_t x) {
-    x = (x & kPrime) + (x >> 31);                           // below 2^31 + 2^33
-    return static_cast<Residue>((x & kPrime) + (x >> 31));  // below 2^31 + 8
-}
+// x up to a multiple of p: the bits above the 31st folded onto the low
+// ones, below 2^31 + x / 2^31.
+constexpr std::uint64_t fold_once(std::uint64_t x) { return (x & kPrime) + (x >> 31); }
+
+// Below 2^31 + 2^33 after one fold, below 2^31 + 8 after the second.
+constexpr Residue fold(std::uint64_t x) { return static_cast<Residue>(fold_once(fold_once(x))); }
 
 constexpr bool is_zero_mod(Residue r) { return r == 0 || r == kPrime; }
 
@@ -89,13 +92,17 @@ constexpr std::array<std::uint8_t, 256> kShift = [] {
     return shift;
 }();
 
-Residue residue(float v) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
+constexpr std::uint32_t kExponentField = 0x7f800000U;
+
+// The residue of a finite value from its bits. The magnitude m < 2^24
+// shifted by at most 30 is below 2^54, so one fold takes it below
+// 2^31 + 2^23; its negative 2p - r is below 2^32 and one fold takes it
+// below 2^31 + 1.
+Residue residue(std::uint32_t bits) {
     const std::uint32_t field = (bits >> 23) & 0xffU;
     const std::uint64_t m = (bits & 0x7fffffU) | (field != 0 ? 0x800000U : 0U);
-    const Residue r = fold(m << kShift[field]);
-    return (bits >> 31) != 0 ? fold(2 * kPrime - r) : r;
+    const auto r = static_cast<Residue>(fold_once(m << kShift[field]));
+    return (bits >> 31) != 0 ? static_cast<Residue>(fold_once(2 * kPrime - r)) : r;
 }
 
 using Residues = std::array<std::array<Residue, kSize>, kSize>;
@@ -107,7 +114,12 @@ bool surely_regular(const Matrix& a, int n) {
     Residues r{};
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
-            r[i][j] = residue(a[i][j]);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &a[i][j], sizeof bits);
+            if ((bits & kExponentField) == kExponentField) {
+                return false;  // infinite or NaN: no rational number, nothing to prove
+            }
+            r[i][j] = residue(bits);
         }
     }
     // Elimination over Z/p. Row i becomes pivot * row i - lead * row c,
