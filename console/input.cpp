@@ -291,7 +291,13 @@ Got take(Console& con, Number& target, bool (*has_form)(std::string_view), Numbe
 
 Got scanf(Console& con, int& target) { return take(con, target, is_integer_word, integer_value); }
 
-Got scanf(Console& con, float& target) { return take(con, target, is_real_word, real_value); }
+Got scanf(Console& con, float& target) {
+    const std::optional<std::string_view> word = healthy(con) ? next_word(con) : std::nullopt;
+    if (!word) {
+        return Got::end;
+    }
+    return read_real(*word, target) ? Got::number : Got::not_a_number;
+}
 
 void drop_line(Console& con) {
     con.in.line_pos = con.in.line.size();
