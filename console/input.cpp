@@ -257,7 +257,40 @@ std::optional<std::string_view> word_from_pending(Console& con) {
 
 }  // namespace
 
+namespace {
+
+// The usual case of a pipe, on pointers: no kept line, no line to skip,
+// and a whole word, ended by a separator, within the bytes at hand.
+// Nothing when the case is not that one; the general path then starts
+// from the same place.
+std::optional<std::string_view> whole_word_at_hand(Input& in) {
+    if (in.terminal || in.skip_line || in.line_pos != in.line.size()) {
+        return std::nullopt;
+    }
+    const char* const end = in.pending.data() + in.pending.size();
+    const char* first = in.pending.data();
+    while (first != end && is_separator(*first)) {
+        ++first;
+    }
+    const char* last = first;
+    while (last != end && !is_separator(*last)) {
+        ++last;
+    }
+    const auto size = static_cast<std::size_t>(last - first);
+    if (last == end || size == 0 || size > kLongestWord) {
+        return std::nullopt;
+    }
+    in.in_line = true;
+    in.pending = std::string_view(last, static_cast<std::size_t>(end - last));
+    return std::string_view(first, size);
+}
+
+}  // namespace
+
 std::optional<std::string_view> next_word(Console& con) {
+    if (const std::optional<std::string_view> word = whole_word_at_hand(con.in)) {
+        return word;
+    }
     for (;;) {
         if (const std::optional<std::string_view> word = word_from_line(con.in)) {
             return word;
