@@ -78,12 +78,15 @@ def main():
     target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.10", start_c / start_p <= 1.10)
 
     # What the exact verdict adds to a regular session: solver::verdict with
-    # all it calls (the finite check, the filter, the rule on the
-    # determinants), a share of the program's instructions. It counts a
-    # little more than the exact verdict adds, never less: the rule on the
+    # all it calls (the filter, the rule on the determinants) is a share s
+    # of the program's instructions, so the program without it would run
+    # 1 - s of them and the verdict adds s / (1 - s). That counts a little
+    # more than the exact verdict adds, never less: the rule on the
     # determinants was there before.
     share = inclusive_share(cramer, sessions[1000], "solver::verdict(")
-    target("the verdict's share of the instructions (1,000)", f"{100 * share:.2f} %", "<= 3 %", share <= 0.03)
+    added = share / (1 - share)
+    target("instructions the exact verdict adds (1,000)", f"{100 * added:.2f} %", "<= 3 %", added <= 0.03)
+    rows.append(("  the verdict's share of them", f"{100 * share:.2f} %", "", "callgrind, inclusive"))
 
     singular = session(build, work, 1000, "singular")
     regular_time, singular_time = alternate_inputs(cramer, [sessions[1000], singular], 3 * RUNS)
