@@ -287,10 +287,11 @@ std::optional<std::string_view> whole_word_at_hand(Input& in) {
 
 }  // namespace
 
-std::optional<std::string_view> next_word(Console& con) {
-    if (const std::optional<std::string_view> word = whole_word_at_hand(con.in)) {
-        return word;
-    }
+namespace {
+
+// Every other case: a kept line, the line editor, a word that goes on past
+// the bytes at hand.
+std::optional<std::string_view> next_word_in_general(Console& con) {
     for (;;) {
         if (const std::optional<std::string_view> word = word_from_line(con.in)) {
             return word;
@@ -302,6 +303,15 @@ std::optional<std::string_view> next_word(Console& con) {
             return std::nullopt;
         }
     }
+}
+
+}  // namespace
+
+std::optional<std::string_view> next_word(Console& con) {
+    if (const std::optional<std::string_view> word = whole_word_at_hand(con.in)) {
+        return word;
+    }
+    return next_word_in_general(con);
 }
 
 namespace {
@@ -325,9 +335,17 @@ Got take(Console& con, Number& target, bool (*has_form)(std::string_view), Numbe
 Got scanf(Console& con, int& target) { return take(con, target, is_integer_word, integer_value); }
 
 Got scanf(Console& con, float& target) {
-    const std::optional<std::string_view> word = healthy(con) ? next_word(con) : std::nullopt;
-    if (!word) {
+    if (!healthy(con)) {
         return Got::end;
+    }
+    // next_word's two paths taken here, so that the usual one is inlined:
+    // every element of every system comes this way.
+    std::optional<std::string_view> word = whole_word_at_hand(con.in);
+    if (!word) {
+        word = next_word_in_general(con);
+        if (!word) {
+            return Got::end;
+        }
     }
     return read_real(*word, target) ? Got::number : Got::not_a_number;
 }
