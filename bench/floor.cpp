@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The least work any implementation of the program must do for a piped
-// session: read the words, run the ten eliminations of each system with
-// the project's det, and write every value shown as a six-digit text.
-// No prompts, no console model, no dialogue. The texts come from the
-// console's own formatter; built with FLOOR_TO_CHARS they come from
-// std::to_chars instead, the floor as it was before that formatter.
+// session: read the words, prove A regular as the exact verdict must
+// before it answers (the program's own filter, on A before det consumes
+// it; the exact ranks where the filter proves nothing), run the ten
+// eliminations of each system with the project's det, and write every
+// value shown as a six-digit text. No prompts, no console model, no
+// dialogue. The texts come from the console's own formatter; built with
+// FLOOR_TO_CHARS they come from std::to_chars instead, the floor as it
+// was before that formatter.
 
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "console/numbers.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "solver/rank.h"
 
 namespace {
 
@@ -124,6 +128,8 @@ int main() {
                 out.value(a[i][j]);
             }
         }
+        // The words of a session are all finite, as the filter needs.
+        const bool regular = solver::surely_regular(a, n) || solver::ranks(a, b, n).a == n;
         solver::Vector e{};
         for (int k = 1; k <= n; ++k) {
             solver::Matrix c{};
@@ -136,7 +142,7 @@ int main() {
             e[k] = solver::det(c, n);
         }
         const float l = solver::det(a, n);
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; regular && i <= n; ++i) {
             out.value(e[i]);
             out.value(l);
             out.value(solver::quotient(e[i], l));

@@ -257,7 +257,41 @@ std::optional<std::string_view> word_from_pending(Console& con) {
 
 }  // namespace
 
-std::optional<std::string_view> next_word(Console& con) {
+namespace {
+
+// The usual case of a pipe, on pointers: no kept line, no line to skip,
+// and a whole word, ended by a separator, within the bytes at hand.
+// Nothing when the case is not that one; the general path then starts
+// from the same place.
+std::optional<std::string_view> whole_word_at_hand(Input& in) {
+    if (in.terminal || in.skip_line || in.line_pos != in.line.size()) {
+        return std::nullopt;
+    }
+    const char* const end = in.pending.data() + in.pending.size();
+    const char* first = in.pending.data();
+    while (first != end && is_separator(*first)) {
+        ++first;
+    }
+    const char* last = first;
+    while (last != end && !is_separator(*last)) {
+        ++last;
+    }
+    const auto size = static_cast<std::size_t>(last - first);
+    if (last == end || size == 0 || size > kLongestWord) {
+        return std::nullopt;
+    }
+    in.in_line = true;
+    in.pending = std::string_view(last, static_cast<std::size_t>(end - last));
+    return std::string_view(first, size);
+}
+
+}  // namespace
+
+namespace {
+
+// Every other case: a kept line, the line editor, a word that goes on past
+// the bytes at hand.
+std::optional<std::string_view> next_word_in_general(Console& con) {
     for (;;) {
         if (const std::optional<std::string_view> word = word_from_line(con.in)) {
             return word;
@@ -269,6 +303,15 @@ std::optional<std::string_view> next_word(Console& con) {
             return std::nullopt;
         }
     }
+}
+
+}  // namespace
+
+std::optional<std::string_view> next_word(Console& con) {
+    if (const std::optional<std::string_view> word = whole_word_at_hand(con.in)) {
+        return word;
+    }
+    return next_word_in_general(con);
 }
 
 namespace {
@@ -291,7 +334,21 @@ Got take(Console& con, Number& target, bool (*has_form)(std::string_view), Numbe
 
 Got scanf(Console& con, int& target) { return take(con, target, is_integer_word, integer_value); }
 
-Got scanf(Console& con, float& target) { return take(con, target, is_real_word, real_value); }
+Got scanf(Console& con, float& target) {
+    if (!healthy(con)) {
+        return Got::end;
+    }
+    // next_word's two paths taken here, so that the usual one is inlined:
+    // every element of every system comes this way.
+    std::optional<std::string_view> word = whole_word_at_hand(con.in);
+    if (!word) {
+        word = next_word_in_general(con);
+        if (!word) {
+            return Got::end;
+        }
+    }
+    return read_real(*word, target) ? Got::number : Got::not_a_number;
+}
 
 void drop_line(Console& con) {
     con.in.line_pos = con.in.line.size();

@@ -535,4 +535,34 @@ float real_value(std::string_view word) {
     return value;
 }
 
+bool read_real(std::string_view word, float& value) {
+    // Past a sign, from_chars takes no sign, "inf" or "nan", and a word it
+    // reads to its end from a digit or a point is digits with at most one
+    // point, at least one digit and an optional exponent: the real form.
+    // So every word of a session is scanned once, not once for the form
+    // and again for the value.
+    const char* first = word.data();
+    const char* const end = first + word.size();
+    const bool negative = first != end && *first == '-';
+    if (first != end && (*first == '+' || *first == '-')) {
+        ++first;
+    }
+    if (first == end || !(is_digit(*first) || *first == '.')) {
+        return false;
+    }
+    float magnitude = 0.0F;
+    const auto result = std::from_chars(first, end, magnitude);
+    if (result.ptr != end) {
+        return false;
+    }
+    // Rounding to nearest is symmetric: the magnitude's value, negated, is
+    // the value of the negative word. Out of range, real_value decides.
+    if (result.ec == std::errc{}) {
+        value = negative ? -magnitude : magnitude;
+    } else {
+        value = real_value(word);
+    }
+    return true;
+}
+
 }  // namespace console

@@ -25,5 +25,8 @@ bool is_real_word(std::string_view word);
 // Converts a checked word; an integer too large for int saturates.
 int integer_value(std::string_view word);
 float real_value(std::string_view word);
+// is_real_word and real_value in one pass: true, with the value, exactly
+// when the word has the real form; false, value untouched, otherwise.
+bool read_real(std::string_view word, float& value);
 
 }  // namespace console

@@ -162,29 +162,16 @@ public:
         *next_++ = column_ == 0 ? '\n' : '\t';
     }
 
-    // "%g" and "%d". Where the text surely ends before the last column it
-    // is formatted straight into the output; the formatter's scratch bytes
-    // past its end lie within the room made for the number.
-    void value(float v) {
-        if (column_ + kLongestNumber < kWidth) {
-            in_place(format_g(v, next_).size());
-            return;
-        }
-        char buffer[kNumberText];
-        text(format_g(v, buffer));
-    }
+    // "%g" and "%d", formatted straight into the output; the formatter's
+    // scratch bytes past its end lie within the room made for the number.
+    void value(float v) { number(format_g(v, next_).size()); }
 
     void value(int v) {
         if (v >= 0 && v <= 9) {
             printable(static_cast<char>('0' + v));  // the indices of every prompt
             return;
         }
-        if (column_ + kLongestNumber < kWidth) {
-            in_place(format_d(v, next_).size());
-            return;
-        }
-        char buffer[kNumberText];
-        text(format_d(v, buffer));
+        number(format_d(v, next_).size());
     }
 
     // The first `run` of eight ordinary characters, where all eight fit
@@ -213,6 +200,23 @@ public:
     }
 
 private:
+    // A number's `size` characters just written at next_, laid out as its
+    // characters one at a time would be: a text that reaches the last
+    // column (one of at most kLongestNumber characters can reach it only
+    // once) gets the line end after the character there, the rest moved
+    // one byte on, within the number's room.
+    void number(std::size_t size) {
+        const auto before_edge = static_cast<std::size_t>(kWidth - column_);
+        if (size < before_edge) {
+            in_place(size);
+            return;
+        }
+        std::memmove(next_ + before_edge + 1, next_ + before_edge, size - before_edge);
+        next_[before_edge] = '\n';
+        next_ += size + 1;
+        column_ = static_cast<int>(size - before_edge);
+    }
+
     void in_place(std::size_t size) {
         next_ += size;
         column_ += static_cast<int>(size);

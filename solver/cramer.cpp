@@ -58,8 +58,10 @@ bool all_finite(const Matrix& a, const Vector& b, int n) {
 
 Verdict verdict(float l, const Vector& e, int n, const Matrix& a, const Vector& b) {
     assert(n <= kMaxOrder);
-    // An infinite element is no rational number: nothing exact to decide.
-    if (!all_finite(a, b, n) || surely_regular(a, n)) {
+    // The filter first: it is all a regular system pays for the exact
+    // verdict, and it proves nothing when an element of A is infinite. An
+    // infinite element is no rational number: nothing exact to decide.
+    if (surely_regular(a, n) || !all_finite(a, b, n)) {
         return by_determinants(l, e, n);
     }
     const Ranks r = ranks(a, b, n);

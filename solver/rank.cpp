@@ -11,6 +11,10 @@
 #include <ostream>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Boost's cpp_int.hpp includes <iostream>, and with libstdc++ that brings a
 // static initializer of the standard streams, which this program never
 // uses: about 0.1 ms, 7 %, on every start-up. Its include guard, set in
@@ -67,16 +71,19 @@ Dyadic split(float v) {
 // onto the low ones, no division.
 constexpr std::uint64_t kPrime = (std::uint64_t{1} << 31) - 1;
 
-// A residue, not always fully reduced: below 2^31 + 8, so that zero is 0
-// or p. Two of their products, one by a factor below 2p, sum below 2^64.
+// A residue, not always fully reduced: below 2^31 + 2^23, so that zero is
+// 0 or p. The elimination's pivot * x + (2p - lead) * y then stays below
+// 2^62.1 + 2^63.1 < 2^64.
 using Residue = std::uint32_t;
 
-constexpr Residue fold(std::uint64_t x) {
-    x = (x & kPrime) + (x >> 31);                           // below 2^31 + 2^33
-    return static_cast<Residue>((x & kPrime) + (x >> 31));  // below 2^31 + 8
-}
+// x up to a multiple of p: the bits above the 31st folded onto the low
+// ones, below 2^31 + x / 2^31.
+constexpr std::uint64_t fold_once(std::uint64_t x) { return (x & kPrime) + (x >> 31); }
 
-constexpr bool is_zero_mod(Residue r) { return r == 0 || r == kPrime; }
+// Below 2^31 + 2^33 after one fold, below 2^31 + 8 after the second.
+constexpr Residue fold(std::uint64_t x) { return static_cast<Residue>(fold_once(fold_once(x))); }
+
+constexpr bool is_zero_mod(std::uint64_t r) { return r == 0 || r == kPrime; }
 
 // e mod 31 for the exponent of each biased exponent field; the subnormals'
 // field 0 has the exponent of field 1.
@@ -89,16 +96,49 @@ constexpr std::array<std::uint8_t, 256> kShift = [] {
     return shift;
 }();
 
-Residue residue(float v) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
+constexpr std::uint32_t kExponentField = 0x7f800000U;
+
+// The residue of a finite value from its bits. The magnitude m < 2^24
+// shifted by at most 30 is below 2^54, so one fold takes it below
+// 2^31 + 2^23; its negative 2p - r is below 2^32 and one fold takes it
+// below 2^31 + 1.
+Residue residue(std::uint32_t bits) {
     const std::uint32_t field = (bits >> 23) & 0xffU;
     const std::uint64_t m = (bits & 0x7fffffU) | (field != 0 ? 0x800000U : 0U);
-    const Residue r = fold(m << kShift[field]);
-    return (bits >> 31) != 0 ? fold(2 * kPrime - r) : r;
+    const auto r = static_cast<Residue>(fold_once(m << kShift[field]));
+    return (bits >> 31) != 0 ? static_cast<Residue>(fold_once(2 * kPrime - r)) : r;
 }
 
-using Residues = std::array<std::array<Residue, kSize>, kSize>;
+// A row of residues in 64-bit lanes, with one column to spare past the
+// last, so that columns go in pairs: the spare holds 0, and stays 0.
+using ResidueRow = std::array<std::uint64_t, kSize + 1>;
+using Residues = std::array<ResidueRow, kSize>;
+
+// Row becomes pivot * row + minus_lead * top in the columns from `from`
+// to n. With SSE2 (every x86-64) two columns at once: pmuludq multiplies
+// the low 32 bits of two lanes into two 64-bit products, exactly what
+// each column needs, in a third of the scalar instructions.
+void combine(ResidueRow& row, const ResidueRow& top, std::uint64_t pivot, std::uint64_t minus_lead, int from, int n) {
+#if defined(__SSE2__)
+    const __m128i p = _mm_set1_epi64x(static_cast<long long>(pivot));
+    const __m128i q = _mm_set1_epi64x(static_cast<long long>(minus_lead));
+    const __m128i low = _mm_set1_epi64x(static_cast<long long>(kPrime));
+    for (int j = from; j <= n; j += 2) {
+        auto* const at = &row[static_cast<std::size_t>(j)];
+        const __m128i x = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(at)));
+        const __m128i y =
+            _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(&top[static_cast<std::size_t>(j)])));
+        __m128i v = _mm_add_epi64(_mm_mul_epu32(x, p), _mm_mul_epu32(y, q));
+        v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));  // fold_once
+        v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));
+        _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(at)), v);
+    }
+#else
+    for (auto j = static_cast<std::size_t>(from); j <= static_cast<std::size_t>(n); ++j) {
+        row[j] = fold(pivot * row[j] + minus_lead * top[j]);
+    }
+#endif
+}
 
 }  // namespace
 
@@ -107,7 +147,12 @@ bool surely_regular(const Matrix& a, int n) {
     Residues r{};
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
-            r[i][j] = residue(a[i][j]);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &a[i][j], sizeof bits);
+            if ((bits & kExponentField) == kExponentField) {
+                return false;  // infinite or NaN: no rational number, nothing to prove
+            }
+            r[i][j] = residue(bits);
         }
     }
     // Elimination over Z/p. Row i becomes pivot * row i - lead * row c,
@@ -126,10 +171,7 @@ bool surely_regular(const Matrix& a, int n) {
         }
         const std::uint64_t pivot = r[c][c];
         for (int row = c + 1; row <= n; ++row) {
-            const std::uint64_t minus_lead = 2 * kPrime - r[row][c];
-            for (int j = c + 1; j <= n; ++j) {
-                r[row][j] = fold(pivot * r[row][j] + minus_lead * r[c][j]);
-            }
+            combine(r[row], r[c], pivot, 2 * kPrime - r[row][c], c + 1, n);
         }
     }
     return true;

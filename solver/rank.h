@@ -5,9 +5,9 @@
 
 namespace solver {
 
-// True only when det A of the stored values is certainly not zero; false
-// proves nothing. Cheap, so that a regular system need not pay for the
-// exact ranks. Every element of the leading n x n block must be finite.
+// True only when every element of the leading n x n block is finite and
+// det A of the stored values is certainly not zero; false proves nothing.
+// Cheap, so that a regular system need not pay for the exact ranks.
 bool surely_regular(const Matrix& a, int n);
 
 struct Ranks {

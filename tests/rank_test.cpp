@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -224,6 +225,22 @@ TEST(Ranks, NegativeZeroIsZero) {
     const solver::Ranks r = solver::ranks(a, b, 2);
     EXPECT_EQ(r.a, 1);
     EXPECT_EQ(r.ab, 1);
+}
+
+TEST(Ranks, TheFilterRefusesAnInfiniteElement) {
+    // The identity is regular, but with an infinity or a NaN anywhere in A
+    // there is no rational matrix to prove anything of.
+    for (const float v : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()}) {
+        for (int i = 1; i <= 3; ++i) {
+            for (int j = 1; j <= 3; ++j) {
+                Matrix a{};
+                a[1][1] = a[2][2] = a[3][3] = 1.0F;
+                a[i][j] = v;
+                EXPECT_FALSE(solver::surely_regular(a, 3)) << v << " at " << i << j;
+            }
+        }
+    }
 }
 
 TEST(Ranks, OrderZeroIsRegular) {

@@ -18,10 +18,6 @@ RUNS = 7  # alternating runs per program for each wall-time median
 # arithmetic (std::to_chars), on the development machine: median of 7 runs.
 BEFORE_20000 = 1.486
 
-# The program before singular systems got the exact verdict, built from the
-# git history as the yardstick of what the verdict adds to a regular system.
-BEFORE_EXACT_VERDICT = "4b4b240df7195c9f57be56d3ab59e36ee3d5a2b6"
-
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
@@ -81,14 +77,16 @@ def main():
     (start_c, start_p), _ = alternate([cramer, print_start], os.devnull, 101)
     target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.10", start_c / start_p <= 1.10)
 
-    before = build_before(build)
-    if before:
-        bi = instructions(before, sessions[1000])
-        target("instructions, 1,000 systems / before exact verdicts", f"{ci / bi:.4f}", "<= 1.03", ci / bi <= 1.03)
-    else:
-        rows.append(("instructions, 1,000 systems / before exact verdicts", "no git history", "<= 1.03", "not run"))
+    # What the exact verdict adds to a regular session: solver::verdict with
+    # all it calls (the filter, the rule on the determinants) is a share s
+    # of the program's instructions, so the program without it would run
+    # 1 - s of them and the verdict adds s / (1 - s). That counts a little
+    # more than the exact verdict adds, never less: the rule on the
+    # determinants was there before.
     share = inclusive_share(cramer, sessions[1000], "solver::verdict(")
-    rows.append(("  the verdict's share of them", f"{share:.4f}", "", "callgrind, inclusive"))
+    added = share / (1 - share)
+    target("instructions the exact verdict adds (1,000)", f"{100 * added:.2f} %", "<= 3 %", added <= 0.03)
+    rows.append(("  the verdict's share of them", f"{100 * share:.2f} %", "", "callgrind, inclusive"))
 
     singular = session(build, work, 1000, "singular")
     regular_time, singular_time = alternate_inputs(cramer, [sessions[1000], singular], 3 * RUNS)
@@ -128,27 +126,6 @@ def session(build, work, n, kind=""):
             subprocess.run([os.path.join(build, "bench", "make_session"), str(n)] + ([kind] if kind else []),
                            stdout=out, check=True)
     return path
-
-
-def build_before(build):
-    """The program at BEFORE_EXACT_VERDICT in Release, built once under
-    BUILD/bench/before; None without the git history."""
-    top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    where = os.path.join(build, "bench", "before")
-    program = os.path.join(where, "build", "cramer")
-    if os.path.exists(program):
-        return program
-    os.makedirs(where, exist_ok=True)
-    archive = subprocess.run(["git", "-C", top, "archive", BEFORE_EXACT_VERDICT],
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
-    if archive.returncode != 0:
-        return None
-    subprocess.run(["tar", "-x", "-C", where], input=archive.stdout, check=True)
-    quiet = {"stdout": subprocess.DEVNULL, "check": True}
-    subprocess.run(["cmake", "-S", where, "-B", os.path.join(where, "build"), "-DCMAKE_BUILD_TYPE=Release",
-                    "-DBUILD_TESTING=OFF"], **quiet)
-    subprocess.run(["cmake", "--build", os.path.join(where, "build"), "-j", "2", "--target", "cramer"], **quiet)
-    return program
 
 
 def timed(program, input_path):
