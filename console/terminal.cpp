@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
@@ -161,7 +162,9 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
     mode_fd = fd;
     found_mode = found;
     program_mode = mode;
-    // Flag first: a signal in between restores a mode that is still in force.
+    // The modes are in place before a handler can see the flag; flag first,
+    // so that a signal in between restores a mode that is still in force.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     mode_on = 1;
     int done = -1;
     while ((done = tcsetattr(fd, TCSANOW, &mode)) != 0 && errno == EINTR) {
@@ -173,10 +176,22 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
 }
 
 ProgramMode::~ProgramMode() {
-    if (active_) {
-        mode_on = 0;
-        tcsetattr(fd_, TCSANOW, &found_mode);
+    if (!active_) {
+        return;
     }
+    // With the handlers held off, no ending signal can come between the
+    // restore and the flag (and leave the mode on), nor a resume re-apply it.
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
+        sigaddset(&held, signal_number);
+    }
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &held, &before);
+    while (tcsetattr(fd_, TCSANOW, &found_mode) != 0 && errno == EINTR) {
+    }
+    mode_on = 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void install_signal_handlers(int screen) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -32,6 +33,19 @@ int exit_status(int wait_status) {
 }
 
 namespace {
+
+// A child starts as a user's shell would start the program: every signal
+// at its default and none blocked, whatever the test runner inherited (a
+// background job of a script has SIGINT and SIGQUIT ignored, and the
+// program keeps a signal ignored at start ignored).
+void default_signals() {
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGPIPE}) {
+        (void)::signal(signal_number, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 // Writes all of bytes, or as much as the reader takes before it goes.
 void write_fully(int fd, std::string_view bytes) {
@@ -103,7 +117,7 @@ Child spawn(const std::string& binary, Input in, Output out, bool collect_errors
         throw std::runtime_error("fork");
     }
     if (child.pid == 0) {
-        (void)::signal(SIGPIPE, SIG_DFL);
+        default_signals();
         if (in == Input::pipe) {
             dup2(to_stdin[0], STDIN_FILENO);
         } else if (in == Input::null_device) {
@@ -322,6 +336,7 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
         throw std::runtime_error("forkpty");
     }
     if (pid_ == 0) {
+        default_signals();
         // Act as a job-control shell: the program runs as the terminal's
         // foreground job with a parent in its session, so that Ctrl+Z can
         // stop it (a stop in an orphaned process group is discarded).
