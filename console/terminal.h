@@ -51,7 +51,8 @@ private:
 // the terminal's mode restored; Ctrl+Z suspends it with the mode restored
 // and the program's mode comes back on resume. A signal ignored at start
 // stays ignored. With `screen_fd` a terminal, an ending signal first ends
-// a line left open there, and Ctrl+C marks the terminal's title inactive.
+// a line left open there, and Ctrl+C or Ctrl+\ marks the terminal's title
+// inactive.
 void install_signal_handlers(int screen_fd);
 
 // The terminal the handlers write to, when it is not the one given above
