@@ -314,25 +314,17 @@ std::optional<std::string_view> next_word(Console& con) {
     return next_word_in_general(con);
 }
 
-namespace {
-
-// The next word into target when it has the number's form.
-template <class Number>
-Got take(Console& con, Number& target, bool (*has_form)(std::string_view), Number (*value)(std::string_view)) {
+Got scanf(Console& con, int& target) {
     const std::optional<std::string_view> word = healthy(con) ? next_word(con) : std::nullopt;
     if (!word) {
         return Got::end;
     }
-    if (!has_form(*word)) {
+    if (!is_integer_word(*word)) {
         return Got::not_a_number;
     }
-    target = value(*word);
+    target = integer_value(*word);
     return Got::number;
 }
-
-}  // namespace
-
-Got scanf(Console& con, int& target) { return take(con, target, is_integer_word, integer_value); }
 
 Got scanf(Console& con, float& target) {
     if (!healthy(con)) {

@@ -478,33 +478,6 @@ bool is_integer_word(std::string_view word) {
     return start < word.size() && skip_digits(word, start) == word.size();
 }
 
-bool is_real_word(std::string_view word) {
-    std::size_t i = skip_sign(word);
-    const std::size_t whole = i;
-    i = skip_digits(word, i);
-    bool digits = i > whole;
-    if (i < word.size() && word[i] == '.') {
-        const std::size_t fraction = ++i;
-        i = skip_digits(word, i);
-        digits = digits || i > fraction;
-    }
-    if (!digits) {
-        return false;
-    }
-    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
-        ++i;
-        if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-            ++i;
-        }
-        const std::size_t exponent = i;
-        i = skip_digits(word, i);
-        if (i == exponent) {
-            return false;
-        }
-    }
-    return i == word.size();
-}
-
 int integer_value(std::string_view word) {
     const bool negative = word.front() == '-';
     const std::size_t start = word.front() == '+' ? 1 : 0;
@@ -516,12 +489,14 @@ int integer_value(std::string_view word) {
     return value;
 }
 
+namespace {
+
 float real_value(std::string_view word) {
     // from_chars rounds correctly to binary32 and is quick, but leaves the
     // value alone when it is out of range. strtof then gives what the
-    // console shows: infinity, or the rounded subnormal or zero. The word is
-    // checked and ends at a separator or at the line's end, so strtof stops
-    // exactly there.
+    // console shows: infinity, or the rounded subnormal or zero. The word has
+    // the real form and ends at a separator or at the line's end, so strtof
+    // stops exactly there.
     const char* const first = word.data() + (word.front() == '+' ? 1 : 0);
     float value = 0.0F;
     const auto result = std::from_chars(first, word.data() + word.size(), value);
@@ -534,6 +509,8 @@ float real_value(std::string_view word) {
     (void)end;
     return value;
 }
+
+}  // namespace
 
 bool read_real(std::string_view word, float& value) {
     // Past a sign, from_chars takes no sign, "inf" or "nan", and a word it

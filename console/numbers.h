@@ -21,12 +21,12 @@ std::string_view format_d(int v, char* buffer);
 
 // The word forms numbers are taken in; nothing else converts.
 bool is_integer_word(std::string_view word);
-bool is_real_word(std::string_view word);
 // Converts a checked word; an integer too large for int saturates.
 int integer_value(std::string_view word);
-float real_value(std::string_view word);
-// is_real_word and real_value in one pass: true, with the value, exactly
-// when the word has the real form; false, value untouched, otherwise.
+// A real word: an optional sign, digits with at most one point (at least
+// one digit) and an optional exponent, rounded to single precision. True,
+// with the value, exactly when the word has that form; false, value
+// untouched, otherwise. The word must end at a separator or a NUL.
 bool read_real(std::string_view word, float& value);
 
 }  // namespace console

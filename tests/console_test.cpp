@@ -148,11 +148,14 @@ TEST(Words, IntegerForms) {
 TEST(Words, RealForms) {
     for (const char* word :
          {"1", "-1", "+1", "1.", "1.5", ".5", "-.5", "1e5", "1E+5", "1.5e-3", "0009.000", "3.5e38"}) {
-        EXPECT_TRUE(console::is_real_word(word)) << word;
+        float value = 0.0F;
+        EXPECT_TRUE(console::read_real(word, value)) << word;
     }
     for (const char* word : {"", ".", "-", "+.", "e5", ".e5", "1e", "1e+", "inf", "nan", "-inf", "0x1p3", "1,5", "1.5.",
                              "1..5", "1e5.0", "--1", "1f", "١"}) {
-        EXPECT_FALSE(console::is_real_word(word)) << word;
+        float value = -7.0F;
+        EXPECT_FALSE(console::read_real(word, value)) << word;
+        EXPECT_EQ(value, -7.0F) << word;
     }
 }
 
@@ -181,7 +184,9 @@ TEST(Words, RealValuesRoundStraightToSinglePrecision) {
     for (const auto& c : cases) {
         // A word is taken out of a line, so it ends at a separator.
         const std::string line = std::string(c.text) + "\n";
-        EXPECT_EQ(bits(console::real_value(std::string_view(line).substr(0, line.size() - 1))), c.bits) << c.text;
+        float value = 0.0F;
+        ASSERT_TRUE(console::read_real(std::string_view(line).substr(0, line.size() - 1), value)) << c.text;
+        EXPECT_EQ(bits(value), c.bits) << c.text;
     }
 }
 
@@ -248,7 +253,7 @@ std::string disagreement(const std::string& word) {
     float real = 0.0F;
     const bool real_read = console::scanf(real_con, real) == Got::number;
     const bool real_form = oracle::strtof_takes_whole(word);
-    if (real_read != real_form || console::is_real_word(word) != real_form) {
+    if (real_read != real_form) {
         found += real_form ? " not read as a real;" : " read as a real;";
     } else if (real_form && bits(real) != bits(oracle::strtof_value(word))) {
         char text[64];
