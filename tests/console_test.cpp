@@ -71,7 +71,7 @@ TEST(Put, KeepsToEightyColumns) {
     // clang-format off
     const ColumnCase cases[] = {
         {80, "\n", "x\n\n", 0},  // a full line wraps, the line end then leaves an empty one
-        {79, "", "x", 79},
+        {79, "y", "xy\n", 0},  // the 80th character ends the line
         {72, "\t", "x\n", 0},  // a tab that would reach column 80 ends the line
         {76, "\t", "x\n", 0},
         {71, "\t", "x\t", 72},

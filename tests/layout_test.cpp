@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Templates and rows take quicker paths than single characters (runs of
 // eight, numbers formatted in place, no checks in mid-line); from any
-// column they must lay out as their characters do, one at a time.
+// column they must lay out as their characters do, one at a time. That
+// yardstick is itself held to literal bytes by the Put tests.
 
 #include <gtest/gtest.h>
 

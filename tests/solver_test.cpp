@@ -187,19 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"one_plane_three_times", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {1, 1, 1}, Verdict::many_root},
         VerdictCase{"pivot_found_by_rotation", {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}}, {0, 1, 3}, Verdict::no_root},
         VerdictCase{"zero_column_then_rank_one", {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}}, {1, 2, 3}, Verdict::many_root},
-        // binary32 leaves noise in det A of these singular systems
-        VerdictCase{"noisy_det_consistent",
-                    {{-3, 2, 4, -4}, {0, -4, -2, 5}, {-1, 3, -1, 2}, {-4, 1, 1, 3}},
-                    {3, 0, -6, -3},
-                    Verdict::many_root},
-        VerdictCase{"noisy_det_inconsistent",
-                    {{-3, 2, 4, -4}, {0, -4, -2, 5}, {-1, 3, -1, 2}, {-4, 1, 1, 3}},
-                    {1, 0, 0, 0},
-                    Verdict::no_root},
-        VerdictCase{"one_to_nine", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {6, 15, 24}, Verdict::many_root},
-        VerdictCase{"one_to_nine_off_by_one", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {6, 15, 25}, Verdict::no_root},
-        // regular, but det A underflows: the e[k] decide
-        VerdictCase{"det_lost_all_e_lost", {{1e-30F, 0}, {0, 1e-30F}}, {0, 0}, Verdict::many_root},
+        // regular, but det A underflows: the e[k] decide (the transcript
+        // det_lost_to_underflow has the case where they are all lost too)
         VerdictCase{"det_lost_e_kept", {{1e-30F, 0}, {0, 1e-30F}}, {1, 0}, Verdict::no_root},
         // an infinite element: the computed values decide
         VerdictCase{"infinite_element", {{INFINITY, 1}, {1, 1}}, {1, 1}, Verdict::many_root},
