@@ -16,9 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "bench/shown.h"
 #include "console/numbers.h"
-#include "solver/cramer.h"
-#include "solver/det.h"
 #include "solver/rank.h"
 
 namespace {
@@ -123,30 +122,9 @@ int main() {
             b[i] = number(words.next());
         }
         words.key();
-        for (int i = 1; i <= n; ++i) {
-            for (int j = 1; j <= n; ++j) {
-                out.value(a[i][j]);
-            }
-        }
         // The words of a session are all finite, as the filter needs.
         const bool regular = solver::surely_regular(a, n) || solver::ranks(a, b, n).a == n;
-        solver::Vector e{};
-        for (int k = 1; k <= n; ++k) {
-            solver::Matrix c{};
-            solver::substitute(a, b, n, k, c);
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j) {
-                    out.value(c[i][j]);
-                }
-            }
-            e[k] = solver::det(c, n);
-        }
-        const float l = solver::det(a, n);
-        for (int i = 1; regular && i <= n; ++i) {
-            out.value(e[i]);
-            out.value(l);
-            out.value(solver::quotient(e[i], l));
-        }
+        bench::each_value_shown(a, b, n, regular, [&out](float v) { out.value(v); });
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shown.h"
 #include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "solver/cramer.h"
@@ -70,29 +71,12 @@ std::vector<float> session_values() {
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= n; ++j) {
                 a[i][j] = decimal(10, 100);
-                values.push_back(a[i][j]);
             }
         }
         for (int i = 1; i <= n; ++i) {
             b[i] = decimal(100, 1000);
         }
-        solver::Vector e{};
-        for (int k = 1; k <= n; ++k) {
-            solver::Matrix c{};
-            solver::substitute(a, b, n, k, c);
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j) {
-                    values.push_back(c[i][j]);
-                }
-            }
-            e[k] = solver::det(c, n);
-        }
-        const float l = solver::det(a, n);
-        for (int i = 1; i <= n; ++i) {
-            values.push_back(e[i]);
-            values.push_back(l);
-            values.push_back(solver::quotient(e[i], l));
-        }
+        bench::each_value_shown(a, b, n, true, [&values](float v) { values.push_back(v); });
     }
     return values;
 }
