@@ -272,6 +272,23 @@ Ranks ranks_of(const Table<Int>& t, int n, int rank) {
     return {rank, rank};
 }
 
+// Divides the non-zero values cell(1) .. cell(count), a row or a column, by
+// the least power of two among them.
+template <class Cell>
+void take_out_least_exponent(int count, Cell cell) {
+    int least = std::numeric_limits<int>::max();
+    for (int k = 1; k <= count; ++k) {
+        if (cell(k).m != 0) {
+            least = std::min(least, cell(k).e);
+        }
+    }
+    for (int k = 1; k <= count; ++k) {
+        if (cell(k).m != 0) {
+            cell(k).e -= least;
+        }
+    }
+}
+
 }  // namespace
 
 Ranks ranks(const Matrix& a, const Vector& b, int n) {
@@ -289,33 +306,14 @@ Ranks ranks(const Matrix& a, const Vector& b, int n) {
     // Scaling a row or a column by a power of two keeps both ranks. Taking
     // out the least exponent of each row, then of each column, leaves
     // integers m * 2^s with s >= 0, as small as this scaling makes them.
-    constexpr int kNone = std::numeric_limits<int>::max();
     for (int i = 1; i <= n; ++i) {
-        int least = kNone;
-        for (int j = 1; j <= columns; ++j) {
-            if (d[i][j].m != 0 && d[i][j].e < least) {
-                least = d[i][j].e;
-            }
-        }
-        for (int j = 1; j <= columns; ++j) {
-            if (d[i][j].m != 0) {
-                d[i][j].e -= least;
-            }
-        }
+        take_out_least_exponent(columns, [&d, i](int j) -> Dyadic& { return d[i][j]; });
     }
     int widest = 0;
     for (int j = 1; j <= columns; ++j) {
-        int least = kNone;
+        take_out_least_exponent(n, [&d, j](int i) -> Dyadic& { return d[i][j]; });
         for (int i = 1; i <= n; ++i) {
-            if (d[i][j].m != 0 && d[i][j].e < least) {
-                least = d[i][j].e;
-            }
-        }
-        for (int i = 1; i <= n; ++i) {
-            if (d[i][j].m != 0) {
-                d[i][j].e -= least;
-                widest = std::max(widest, d[i][j].e);
-            }
+            widest = std::max(widest, d[i][j].e);
         }
     }
     // Most systems typed by hand have small integers or short binary
