@@ -20,7 +20,6 @@ build="$2"
 deb=$(ls "$debdir"/*.deb)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() { printf '%s\n' "$*" >&2; exit 1; }
 
 dpkg -x "$deb" "$scratch"
 hardening-check --nofortify --nocfprotection "$scratch/usr/bin/cramer"

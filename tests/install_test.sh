@@ -18,7 +18,6 @@ restore() {
   rm -rf "$scratch"
 }
 trap restore EXIT
-fail() { printf '%s\n' "$*" >&2; exit 1; }
 mk() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s -C "$source" BUILD="$build" "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "make $* failed"; }; }
 
 # One round: the prefix, and the directory the files land below (DESTDIR).

@@ -10,7 +10,6 @@ source="$2"
 deb=$(ls "$debdir"/*.deb)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() { printf '%s\n' "$*" >&2; exit 1; }
 
 dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no libc6 in Depends"
 dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' || fail "no libstdc++6 in Depends"
