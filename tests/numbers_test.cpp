@@ -24,6 +24,34 @@ float from_bits(std::uint32_t bits) {
     return v;
 }
 
+TEST(FormatG, SixSignificantDigitsAndTheConsoleSpecials) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {1.0F, "1"},
+        {0.5F, "0.5"},
+        {1000000.0F, "1e+06"},
+        {0.0001F, "0.0001"},
+        {0.00001F, "1e-05"},
+        {123456789.0F, "1.23457e+08"},
+        {123456.0F, "123456"},
+        {-2.5F, "-2.5"},
+        {1.0F / 3.0F, "0.333333"},
+        {0.0F, "0"},
+        {-0.0F, "0"},
+        {std::numeric_limits<float>::infinity(), "+INF"},
+        {-std::numeric_limits<float>::infinity(), "-INF"},
+        {std::numeric_limits<float>::quiet_NaN(), "+NAN"},
+        {-std::numeric_limits<float>::quiet_NaN(), "-NAN"},
+        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+        {-std::numeric_limits<float>::max(), "-3.40282e+38"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(g(c.value), c.text) << c.text;
+    }
+}
+
 TEST(FormatG, RoundsTheExactValueHalfToEven) {
     const struct {
         float value;
