@@ -10,15 +10,17 @@
 
 #include "console/numbers.h"
 #include "console/terminal.h"
+#include "console/words.h"
 
 // The text console the dialogue talks through: an 80-column scrolling
 // output, line-buffered number input and single key presses. It runs over
 // file descriptors (a terminal, a pipe or a file) or, for tests, over memory.
 //
 // The jobs live in their own files: output.cpp lays text out on the
-// columns and writes it, numbers.cpp holds the number texts and word forms,
+// columns and writes it, numbers.cpp holds the number texts, words.cpp the
+// word forms of numbers and their values,
 // input.cpp the queue of bytes, the words and scanf, editor.cpp the line
-// editor of a terminal and the key read, and terminal.cpp the system side
+// editor of a terminal and the key read, and terminal_posix.cpp the system side
 // (modes, signals, reads and writes).
 namespace console {
 
