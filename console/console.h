@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/echo.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "console/terminal.h"
@@ -22,8 +23,10 @@
 // word forms of numbers and their values,
 // input.cpp the queue of bytes, the words and scanf, keys.cpp the keys a
 // terminal's bytes make, editor.cpp the line editor of a terminal and the
-// key read, and terminal_posix.cpp the system side
-// (modes, signals, reads and writes).
+// key read, echo.cpp the layout of its echo at the terminal's real width,
+// cursor_report.cpp the terminal's answer to where its cursor stands,
+// widths_posix.cpp the columns of characters, and terminal_posix.cpp the
+// system side (modes, signals, reads and writes).
 namespace console {
 
 inline constexpr int kWidth = 80;
@@ -62,9 +65,13 @@ struct Output {
     int column = 0;
     bool write_failed = false;
     int write_error = 0;  // errno of the write that failed
+    // The echo of a line being edited leaves the cursor mid-row, whatever
+    // the output's own column says.
+    bool line_open = false;
 
     // At a terminal whose keys the console edits: what the screen's last
-    // line shows, drawn again after a resume.
+    // line shows, drawn again after a resume (with the output a pipe: what
+    // it would show, were the output passed on to that terminal).
     bool keep_last_line = false;
     std::string last_line;
 };
@@ -81,6 +88,9 @@ struct Input {
     std::string_view pending;
     bool ended = false;
     bool closed = false;  // the terminal has gone
+    // Keys that came while the terminal was asked where its cursor stands,
+    // read before any others (`pending` then views them).
+    std::string held;
 
     // The rest of the current line, once it has left `pending`: the line
     // edited at a terminal, or what a key read stepped over in a pipe.
@@ -101,10 +111,22 @@ struct Input {
         // Where the echo goes when the output is not that terminal (fd < 0:
         // through the output).
         Output echo;
-        // The line being edited: the prompt and the column it started at.
+        // The terminal's columns, as it last told them.
+        int width = kWidth;
+        // With the output a pipe, which another program may pass on to the
+        // same screen: the output's last line is taken to show there, and
+        // the terminal is asked where each line starts (no more once it has
+        // not answered).
+        bool output_through_pipe = false;
+        bool ask_column = false;
+        // The line being edited: what the screen shows before it (the
+        // prompt, when known, else only the column it starts at), and where
+        // each of its characters stands.
         bool editing = false;
+        bool prompt_shown = false;
         std::string prompt;
         int start_column = 0;
+        echo::Rows rows;
     } editor;
 };
 
@@ -132,13 +154,6 @@ void put(Console& con, std::string_view text);
 void fresh_line(Console& con);
 bool flush(Console& con);
 bool flush(Output& out);
-
-// The echo of typed keys: one character in one column (one byte, or the
-// bytes of one UTF-8 character), its erasure (from the line above when it
-// closed that line), and the line end of Enter.
-void echo_character(Output& out, std::string_view character);
-void echo_erase(Output& out);
-void echo_line_end(Output& out);
 
 // The last flush, then the exit status: 0, 1 after a failed write (told on
 // standard error), 255 when the terminal has gone.

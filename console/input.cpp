@@ -66,6 +66,13 @@ bool refill(Console& con) {
                 return false;
             }
         }
+        if (terminal::take_resized() && in.terminal) {
+            editor::resize(con);
+            if (!flush_before_read(con)) {
+                in.ended = true;
+                return false;
+            }
+        }
         const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
         if (got > 0) {
             in.pending = std::string_view(in.chunk.get(), static_cast<std::size_t>(got));
@@ -178,7 +185,14 @@ Console standard(const terminal::ProgramMode& mode) {
         } else {
             con.in.editor.echo.fd = echo_fd(STDIN_FILENO);
             con.in.editor.echo.terminal = true;
+            if (terminal::is_pipe(STDOUT_FILENO)) {
+                con.out.keep_last_line = true;
+                con.in.editor.output_through_pipe = true;
+                con.in.editor.ask_column = true;
+            }
         }
+        const int width = terminal::screen_width(STDIN_FILENO);
+        con.in.editor.width = width > 0 ? width : kWidth;
     }
     return con;
 }

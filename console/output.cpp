@@ -263,12 +263,6 @@ void remember_last_line(Output& out, std::string_view written) {
     }
 }
 
-void append(Output& out, std::string_view bytes) {
-    char* const at = out.buffer.room(bytes.size());
-    std::memcpy(at, bytes.data(), bytes.size());
-    out.buffer.commit(at + bytes.size());
-}
-
 }  // namespace
 
 bool flush(Output& out) {
@@ -281,14 +275,17 @@ bool flush(Output& out) {
     const std::string_view written = out.buffer.view();
     // Mid-line from the first byte on, for a signal that comes while or
     // just after it is written.
-    if (out.terminal && out.column != 0) {
+    const bool at_line_start = out.column == 0 && !out.line_open;
+    if (out.terminal && !at_line_start) {
         terminal::set_at_line_start(false);
     }
     if (!terminal::write_all(out.fd, written.data(), written.size())) {
         out.write_failed = true;
         out.write_error = errno;
-    } else if (out.terminal) {
-        terminal::set_at_line_start(out.column == 0);
+    } else {
+        if (out.terminal) {
+            terminal::set_at_line_start(at_line_start);
+        }
         if (out.keep_last_line) {
             remember_last_line(out, written);
         }
@@ -298,35 +295,6 @@ bool flush(Output& out) {
 }
 
 bool flush(Console& con) { return flush(con.out); }
-
-void echo_character(Output& out, std::string_view character) {
-    char* at = out.buffer.room(character.size() + 1);
-    std::memcpy(at, character.data(), character.size());
-    at += character.size();
-    if (++out.column == kWidth) {
-        *at++ = '\n';
-        out.column = 0;
-    }
-    out.buffer.commit(at);
-}
-
-void echo_erase(Output& out) {
-    if (out.column > 0) {
-        append(out, "\b \b");
-        --out.column;
-        return;
-    }
-    // The character filled the line above and closed it: up to that line's
-    // last column, and clear from there.
-    static_assert(kWidth == 80);
-    append(out, "\x1b[A\x1b[80G\x1b[K");
-    out.column = kWidth - 1;
-}
-
-void echo_line_end(Output& out) {
-    append(out, "\n");
-    out.column = 0;
-}
 
 int finish(Console& con) {
     constexpr int kWriteFailed = 1;

@@ -8,7 +8,8 @@
 // resume the program.
 namespace console::terminal {
 
-// read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error.
+// read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error
+// (EINTR too, after a resume or a resize, for the caller to draw again).
 long read_some(int fd, char* buffer, std::size_t size);
 
 // Writes everything; false on any error (a closed pipe, a full disk), with
@@ -66,5 +67,19 @@ void set_at_line_start(bool at_line_start);
 // Whether the program has been resumed since the last call: what was on
 // the screen's last line is then to be drawn again.
 bool take_resumed();
+
+// Whether the terminal's size has changed since the last call (SIGWINCH).
+bool take_resized();
+
+// The columns of the terminal on fd; 0 when it does not tell.
+int screen_width(int fd);
+
+// Whether fd is a pipe or a socket: output that another program may pass
+// on to the same terminal.
+bool is_pipe(int fd);
+
+// Waits up to `ms` milliseconds for the reader of the pipe on fd to take
+// what has been written into it; at once for anything but a pipe.
+void wait_drained(int fd, int ms);
 
 }  // namespace console::terminal

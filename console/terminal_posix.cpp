@@ -2,6 +2,8 @@
 #include "console/terminal.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@ struct termios program_mode;
 int screen_fd = -1;
 volatile std::sig_atomic_t at_line_start = 1;
 volatile std::sig_atomic_t resumed = 0;
+volatile std::sig_atomic_t resized = 0;
 
 constexpr int kExitBySignal = 255;
 
@@ -97,6 +100,8 @@ void on_continue(int /*signal_number*/) {
     errno = saved_errno;
 }
 
+void on_resize(int /*signal_number*/) { resized = 1; }
+
 bool ignored_at_start(int signal_number) {
     struct sigaction found {};
     return sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
@@ -111,8 +116,9 @@ int key_of(const struct termios& mode, int index) {
 long read_some(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = read(fd, buffer, size);
-        // After a resume the caller hears of the interruption: it redraws.
-        if (got >= 0 || errno != EINTR || resumed != 0) {
+        // After a resume or a resize the caller hears of the interruption:
+        // it redraws.
+        if (got >= 0 || errno != EINTR || resumed != 0 || resized != 0) {
             return got;
         }
     }
@@ -209,6 +215,9 @@ void install_signal_handlers(int screen) {
         take_over(SIGTSTP, on_stop_signal);
     }
     take_over(SIGCONT, on_continue);
+    if (!ignored_at_start(SIGWINCH)) {
+        take_over(SIGWINCH, on_resize);
+    }
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
 }
@@ -223,6 +232,38 @@ bool take_resumed() {
     }
     resumed = 0;
     return true;
+}
+
+bool take_resized() {
+    if (resized == 0) {
+        return false;
+    }
+    resized = 0;
+    return true;
+}
+
+int screen_width(int fd) {
+    struct winsize size {};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+bool is_pipe(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+void wait_drained(int fd, int ms) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        return;
+    }
+    for (int waited = 0; waited < ms; ++waited) {
+        int unread = 0;
+        if (ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) {
+            return;
+        }
+        (void)poll(nullptr, 0, 1);
+    }
 }
 
 }  // namespace console::terminal

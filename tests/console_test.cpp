@@ -368,13 +368,20 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
         {"1 22 \x17" "5\n", {"1", "5"}, "1 22 \b \b\b \b\b \b5\n"},      // Ctrl+W: the blank, then the word
         {"\x1b[A3\n", {"3"}, "3\n"},                                   // arrows read whole, ignored
         {"\x1bOB\x1b[5~4\n", {"4"}, "4\n"},
-        {"\x1b" "6\n", {"6"}, "6\n"},                                  // a lone Esc is dropped
+        {"\x1b" "67\n", {"7"}, "7\n"},                                 // Esc and a key at once: Alt+key, ignored
+        {"5\x1b\r", {"5"}, "5\n"},                                     // Esc then Enter: the Enter ends the line
+        {"\x1b[[A" "3\n", {"3"}, "3\n"},                               // the Linux console's F1
+        {"\x1b\x1b[A" "4\n", {"4"}, "4\n"},                            // Alt+arrow as rxvt sends it
         {"1\t2\v3\f4\n", {"1", "2", "3", "4"}, "1 2 3 4\n"},            // blanks to the words
         {"\x01\x02\x7\x0e" "8\n", {"8"}, "8\n"},                       // other control bytes
         {"9 8\x04", {"9", "8"}, "9 8"},                                // Ctrl+D: read, unechoed
         {"\x04" "5\n", {}, ""},                                        // ... and nothing after it
         {"1\r2\r\n", {"1", "2"}, "1\n2\n\n"},                           // CR or LF is Enter
         {"x\xc3\xa9\x7f" "y\n", {"xy"}, "x\xc3\xa9\b \by\n"},           // one character, one column
+        {"1\xef\xbc\x92\x7f" "2\n", {"12"}, "1\xef\xbc\x92\b\b  \b\b2\n"}, // full-width: two columns
+        {"8e\xcc\x81\x7f\n", {"8"}, "8e\xcc\x81\b \b\n"},               // e and its accent, one character
+        {"\xcc\x81" "5\n", {"5"}, "5\n"},                               // an accent joining nothing
+        {"\xc2\x85\xe0\x80\x80" "5\n", {"5"}, "5\n"},                   // a C1 control, an overlong form
     };
     // clang-format on
     for (const EditCase& c : cases) {
@@ -388,19 +395,66 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
     }
 }
 
-TEST(Editor, BackspaceTakesBackACharacterThatClosedTheLineAbove) {
-    Console con = console::in_memory(
-        "ab\x7f\x7f\x7f"
-        "7\n",
-        true);
-    console::put(con, std::string(78, '-'));
-    int n = 0;
-    ASSERT_EQ(console::scanf(con, n), Got::number);
-    EXPECT_EQ(n, 7);
-    // 'b' fills the line and closes it; back over it on the line above,
-    // over 'a', then nothing is left to erase and '7' takes a's column.
-    EXPECT_EQ(console::output(con), std::string(78, '-') + "ab\n\x1b[A\x1b[80G\x1b[K\b \b7\n");
-    EXPECT_EQ(con.out.column, 0);
+// The echo at the terminal's real width, after a prompt the output left:
+// the terminal wraps a full row itself, and every erasure lands where the
+// character stood.
+struct WidthCase {
+    int width;
+    std::string prompt;
+    std::string keys;
+    std::vector<std::string> words;
+    std::string echo;  // what the keys show after the prompt
+};
+
+TEST(Editor, EchoesAndErasesAtTheTerminalsWidth) {
+    const std::string order = "Input the system's dimension:\t";  // 32 columns
+    const std::string x27(27, 'x');
+    const std::string x28(28, 'x');
+    const std::string wide = "\xef\xbc\x92";  // a full-width 2
+    const WidthCase cases[] = {
+        // The last column filled: a backspace from there would land a column short.
+        {80,
+         std::string(78, '-'),
+         "ab\x7f\x7f\x7f"
+         "7\n",
+         {"7"},
+         "ab\x1b[80G\x1b[K\b \b7\n"},
+        // Past 80 columns the row goes on: the output's own columns do not apply.
+        {120, std::string(78, '-'), "abc\n", {"abc"}, "abc\n"},
+        // Back across a wrap: up to the full row's last column.
+        {60, order, x28 + "yz\x7f\x7f\x7f\n", {x27}, x28 + "yz\b \b\b \b\x1b[A\x1b[60G\x1b[K\n"},
+        // Enter while the cursor already stands at the next row's start.
+        {60, order, x28 + "y\x7f\n", {x28}, x28 + "y\b \b\x1b[A\n"},
+        // A wide character that did not fit the last column, and back.
+        {60,
+         order,
+         x27 + wide +
+             "\x7f"
+             "5\n",
+         {x27 + "5"},
+         x27 + " " + wide + "\b\b  \b\b\x1b[A\x1b[60G5\n"},
+        // An accent for a character at a full row's end: drawn again with it.
+        {60, order, x28 + "y\x7f\xcc\x81\n", {x28 + "\xcc\x81"}, x28 + "y\b \b\x1b[A\x1b[60Gx\xcc\x81\n"},
+        // Ctrl+U across a wrap, on a narrow screen.
+        {20,
+         "e11=\t",
+         "1234567890123\x15"
+         "7\n",
+         {"7"},
+         "1234567890123\b \b\x1b[A\x1b[20G\x1b[K\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b7\n"},
+    };
+    for (const WidthCase& c : cases) {
+        Console con = console::in_memory(c.keys, true);
+        con.in.editor.width = c.width;
+        console::put(con, c.prompt);
+        std::vector<std::string> words;
+        while (const auto word = console::next_word(con)) {
+            words.emplace_back(*word);
+        }
+        EXPECT_EQ(words, c.words) << c.width << ": " << c.keys;
+        EXPECT_EQ(console::output(con), c.prompt + c.echo) << c.width << ": " << c.keys;
+        EXPECT_EQ(con.out.column, 0) << c.width << ": " << c.keys;
+    }
 }
 
 TEST(Editor, KeysTypedAheadAreShownAtThePromptsThatTakeThem) {

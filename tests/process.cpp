@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -39,7 +40,8 @@ namespace {
 // background job of a script has SIGINT and SIGQUIT ignored, and the
 // program keeps a signal ignored at start ignored).
 void default_signals() {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGPIPE}) {
+    for (const int signal_number :
+         {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGPIPE, SIGWINCH}) {
         (void)::signal(signal_number, SIG_DFL);
     }
     sigset_t none;
@@ -327,10 +329,34 @@ int Piped::wait_exit(double seconds) {
     return status;
 }
 
-Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
+namespace {
+
+// Tall enough that nothing a test looks at scrolls away.
+constexpr int kTerminalRows = 100;
+
+// Stands for `cat` in `cramer | cat`: copies the pipe to the terminal as it
+// comes.
+void copy_to_terminal(int from) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            _exit(0);
+        }
+        write_fully(STDOUT_FILENO, std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+}
+
+}  // namespace
+
+Terminal::Terminal(const std::string& binary, const TerminalSetup& setup)
+    : answers_(setup.answers_cursor_reports), screen_(std::make_unique<screen::Screen>(setup.columns, kTerminalRows)) {
     struct winsize size {};
-    size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_row = kTerminalRows;
+    size.ws_col = static_cast<unsigned short>(setup.columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) {
         throw std::runtime_error("forkpty");
@@ -350,6 +376,19 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
                 const int file = open(setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 dup2(file, STDOUT_FILENO);
                 close(file);
+            }
+            if (setup.output_through_pipe) {
+                int ends[2] = {-1, -1};
+                if (pipe(ends) != 0) {
+                    _exit(127);
+                }
+                if (fork() == 0) {
+                    close(ends[1]);
+                    copy_to_terminal(ends[0]);
+                }
+                close(ends[0]);
+                dup2(ends[1], STDOUT_FILENO);
+                close(ends[1]);
             }
             if (setup.after_typed_line) {
                 // In the line mode found, the terminal is readable once a
@@ -393,7 +432,60 @@ Terminal::~Terminal() {
     }
 }
 
-void Terminal::type(std::string_view keys) { write_fully(master_, keys); }
+void Terminal::type(std::string_view keys, std::size_t times) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    for (std::size_t n = 0; n < times; ++n) {
+        std::string_view rest = keys;
+        while (!rest.empty()) {
+            pollfd watch{master_, POLLIN | POLLOUT, 0};
+            if (poll(&watch, 1, 1000) < 0 && errno != EINTR) {
+                break;
+            }
+            if ((watch.revents & POLLIN) != 0) {
+                read_available(0);
+            }
+            if ((watch.revents & (POLLERR | POLLHUP)) != 0) {
+                rest = {};  // the terminal has gone: nothing reads the keys
+            } else if ((watch.revents & POLLOUT) != 0) {
+                const ssize_t done = ::write(master_, rest.data(), rest.size());
+                if (done > 0) {
+                    rest.remove_prefix(static_cast<std::size_t>(done));
+                }
+            }
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+}
+
+void Terminal::resize(int columns) {
+    struct winsize size {};
+    size.ws_row = kTerminalRows;
+    size.ws_col = static_cast<unsigned short>(columns);
+    read_available(0);
+    screen_->resize(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void Terminal::take(const char* bytes, std::size_t size) {
+    seen_.append(bytes, size);
+    screen_->feed(std::string_view(bytes, size));
+    const std::string owed = screen_->take_answers();
+    std::string_view answers = owed;
+    // Also while a paste fills the terminal's input (the master is then
+    // non-blocking): the program reads on while it waits for the answer.
+    while (answers_ && !answers.empty()) {
+        const ssize_t done = ::write(master_, answers.data(), answers.size());
+        if (done > 0) {
+            answers.remove_prefix(static_cast<std::size_t>(done));
+        } else if (done < 0 && errno == EAGAIN) {
+            pollfd room{master_, POLLOUT, 0};
+            (void)poll(&room, 1, 100);
+        } else if (!(done < 0 && errno == EINTR)) {
+            break;
+        }
+    }
+}
 
 void Terminal::read_available(int timeout_ms) {
     if (master_ < 0) {
@@ -407,8 +499,21 @@ void Terminal::read_available(int timeout_ms) {
     char buffer[4096];
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) {
-        seen_.append(buffer, static_cast<std::size_t>(got));
+        take(buffer, static_cast<std::size_t>(got));
     }
+}
+
+long Terminal::peak_rss_kib() const {
+    std::ifstream status("/proc/" + std::to_string(tcgetpgrp(master_)) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
 }
 
 bool Terminal::wait_for(std::string_view text, double seconds) {

@@ -4,8 +4,11 @@
 // Runs the real program the way its users do: through pipes, and at a
 // pseudo-terminal.
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "screen.h"
 
 namespace process {
 
@@ -61,10 +64,13 @@ private:
 
 // How the program is started at a pseudo-terminal.
 struct TerminalSetup {
-    std::string output_file;            // stdout to this file, not to the terminal
-    bool shell_ignores_hangup = false;  // the parent survives the terminal's closing
-    int ignored_at_start = 0;           // a signal the program starts with ignored
-    bool after_typed_line = false;      // started once a typed line waits, as keys typed ahead at the shell
+    std::string output_file;             // stdout to this file, not to the terminal
+    bool shell_ignores_hangup = false;   // the parent survives the terminal's closing
+    int ignored_at_start = 0;            // a signal the program starts with ignored
+    bool after_typed_line = false;       // started once a typed line waits, as keys typed ahead at the shell
+    int columns = 80;                    // the terminal's width
+    bool output_through_pipe = false;    // stdout a pipe to a copier that writes to the terminal, as `| cat`
+    bool answers_cursor_reports = true;  // the terminal answers ESC [ 6 n with the cursor's place
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control
@@ -77,7 +83,11 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    void type(std::string_view keys);
+    // Types `keys` (`times` times over), reading what the program writes
+    // meanwhile, so that a long paste never waits on a full screen.
+    void type(std::string_view keys, std::size_t times = 1);
+    // A new width, as a window resized: the program hears of it (SIGWINCH).
+    void resize(int columns);
     // Reads until `text` has appeared after the last match; false after
     // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);
@@ -91,9 +101,16 @@ public:
     void hang_up();                   // closes the terminal, as closing its window does
     const std::string& seen() const { return seen_; }
     int pid() const { return pid_; }
+    // What the terminal shows of all that has been read from it so far.
+    const screen::Screen& screen() const { return *screen_; }
+    // The program's largest resident set so far, while it runs.
+    long peak_rss_kib() const;
 
 private:
     void read_available(int timeout_ms);
+    void take(const char* bytes, std::size_t size);
+    bool answers_ = true;
+    std::unique_ptr<screen::Screen> screen_;
     int master_ = -1;
     int slave_ = -1;
     int pid_ = -1;

@@ -12,8 +12,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "process.h"
+#include "screen.h"
 
 namespace {
 
@@ -76,11 +78,14 @@ TEST(AtATerminal, ArrowKeysAreIgnoredAndALoneEscIsAWrongOption) {
     EXPECT_EQ(term.seen().find(kWrong), std::string::npos);
     term.type("\x1b");
     EXPECT_TRUE(term.wait_for(kWrong)) << term.seen();
-    // Esc and a key in one write, as Alt+key sends them: two keys.
+    // Esc and a key in one write, as Alt+key sends them: one key, ignored.
     ASSERT_TRUE(term.wait_for(kMenuPrompt));
+    const std::size_t before = term.seen().size();
     term.type("\x1bh");
-    EXPECT_TRUE(term.wait_for(kWrong)) << term.seen();
-    EXPECT_TRUE(term.wait_for("Instruction")) << term.seen();
+    term.type("a");
+    ASSERT_TRUE(term.wait_for("E-mail:")) << term.seen();
+    EXPECT_EQ(term.seen().find(kWrong, before), std::string::npos) << term.seen();
+    EXPECT_EQ(term.seen().find("Instruction", before), std::string::npos) << term.seen();
 }
 
 TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
@@ -146,16 +151,22 @@ TEST(AtATerminal, SuspendedAtTheMenuItIsInLineModeAndResumesForTheKey) {
 }
 
 TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
-    process::Terminal term(CRAMER_BINARY);
-    ASSERT_TRUE(term.wait_for(kOrderPrompt));
-    term.type("12");
-    ASSERT_TRUE(term.wait_for("12"));
-    suspend(term);
-    term.signal(SIGCONT);
-    ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kOrderPrompt + "\t12")) << term.seen();
-    // The line goes on where it was.
-    term.type("\x7f\n");
-    EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+    // The output to the terminal, or through a pipe to it (cramer | cat).
+    for (const bool through_pipe : {false, true}) {
+        SCOPED_TRACE(through_pipe ? "through a pipe" : "to the terminal");
+        process::TerminalSetup setup;
+        setup.output_through_pipe = through_pipe;
+        process::Terminal term(CRAMER_BINARY, setup);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        term.type("12");
+        ASSERT_TRUE(term.wait_for("12"));
+        suspend(term);
+        term.signal(SIGCONT);
+        ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kOrderPrompt + "\t12")) << term.seen();
+        // The line goes on where it was.
+        term.type("\x7f\n");
+        EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+    }
 }
 
 TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
@@ -336,6 +347,210 @@ TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
         term.type("\x04");
         EXPECT_EQ(term.wait_exit(), 0) << signal_number;
     }
+}
+
+// Waits until the program has written nothing for a while: it has taken
+// the keys typed so far.
+void settle(process::Terminal& term) {
+    for (;;) {
+        const std::size_t before = term.seen().size();
+        (void)term.wait_for("\x01never\x02", 0.25);
+        if (term.seen().size() == before) {
+            return;
+        }
+    }
+}
+
+// At the order prompt: keys typed, or (columns > 0) the terminal resized.
+struct Step {
+    std::string keys;
+    int columns = 0;
+};
+
+Step resize_to(int columns) { return Step{{}, columns}; }
+
+struct ScreenCase {
+    const char* name;
+    int columns;
+    bool through_pipe;        // cramer | cat
+    bool answers;             // the terminal tells where its cursor stands
+    bool typed_ahead;         // the first step typed before the program starts
+    std::vector<Step> steps;  // the last ends the line
+    std::string line;         // the line read, as the screen shows it after the prompt
+    std::string answer;       // what the program makes of it
+    std::string menu_keys;    // none of them an option
+};
+
+// One case of the table below, at a terminal of its own.
+void shows_the_line_read(const ScreenCase& c) {
+    const std::string shown_prompt = std::string(kOrderPrompt) + "   ";  // the tab to column 32
+    process::TerminalSetup setup;
+    setup.columns = c.columns;
+    setup.output_through_pipe = c.through_pipe;
+    setup.answers_cursor_reports = c.answers;
+    setup.after_typed_line = c.typed_ahead;
+    process::Terminal term(CRAMER_BINARY, setup);
+    if (c.typed_ahead) {
+        term.type(c.steps.front().keys);
+    }
+    ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t")) << term.seen();
+    for (const Step& step : c.steps) {
+        if (c.typed_ahead && &step == &c.steps.front()) {
+            continue;
+        }
+        if (step.columns > 0) {
+            term.resize(step.columns);
+        } else {
+            term.type(step.keys);
+        }
+        settle(term);
+    }
+    ASSERT_TRUE(term.wait_for(c.answer)) << term.seen();
+    const screen::Screen& shown = term.screen();
+    const int row = shown.last_row_starting(kOrderPrompt);
+    ASSERT_GE(row, 0) << term.seen();
+    EXPECT_EQ(shown.wrapped_line(row), shown_prompt + c.line) << term.seen();
+    EXPECT_EQ(shown.row_text(shown.row_after(row)), "Matrix A:") << term.seen();
+    ASSERT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
+    const std::size_t before = term.seen().size();
+    term.type(c.menu_keys);
+    term.type("a");
+    ASSERT_TRUE(term.wait_for("E-mail:")) << term.seen();
+    EXPECT_EQ(term.seen().find(kWrong, before), std::string::npos) << term.seen();
+}
+
+// Whatever the terminal's width, and however the output reaches it, the
+// screen shows the line that is read: a small screen (tests/screen.h) lays
+// out what the program writes as the terminal does, and after the line's
+// Enter its rows must show the prompt and exactly that line, which the
+// answer then proves read.
+TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
+    const std::string bs = "\x7f";
+    const auto times = [](const std::string& text, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) {
+            all += text;
+        }
+        return all;
+    };
+    const auto zeros = [](int n) { return std::string(static_cast<std::size_t>(n), '0'); };
+    const std::string wide = "\xef\xbc\x92";      // a full-width 2, as an input method types it
+    const std::string accent = "\xcc\x81";        // a combining acute accent
+    const std::string answer = "x[1]=\t8/4=\t2";  // of 1 4 8: order 1, A = 4, B = 8
+    const ScreenCase cases[] = {
+        {"40 characters at 60 columns, wrapped and erased",
+         60,
+         false,
+         true,
+         false,
+         {{std::string(40, 'x')}, {times(bs, 40)}, {"1 4." + zeros(60) + " 8\r"}},
+         "1 4." + zeros(60) + " 8",
+         answer,
+         ""},
+        {"past 80 columns at 120, erased across the wrap",
+         120,
+         false,
+         true,
+         false,
+         {{std::string(100, 'x') + times(bs, 100)}, {"1 4." + zeros(100) + " 9" + bs + "8\r"}},
+         "1 4." + zeros(100) + " 8",
+         answer,
+         ""},
+        {"resized from 60 to 120 mid-line",
+         60,
+         false,
+         true,
+         false,
+         {{"1 4." + zeros(50)}, resize_to(120), {zeros(30) + " 8" + bs + bs + " 8\r"}},
+         "1 4." + zeros(80) + " 8",
+         answer,
+         ""},
+        {"resized from 120 to 60 mid-line, erased across a wrap",
+         120,
+         false,
+         true,
+         false,
+         {{"1 4." + zeros(90)}, resize_to(60), {times(bs, 10) + zeros(10) + " 8\r"}},
+         "1 4." + zeros(90) + " 8",
+         answer,
+         ""},
+        {"a full-width digit erased, within a row and past its last column",
+         60,
+         false,
+         true,
+         false,
+         {{"1 " + wide + bs + "4." + zeros(23) + wide + bs + " 8\r"}},
+         "1 4." + zeros(23) + " 8",
+         answer,
+         ""},
+        {"an accent erased with its letter",
+         80,
+         false,
+         true,
+         false,
+         {{"1 4 8e" + accent + bs + "\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"stdout a pipe to the terminal, which answers",
+         80,
+         true,
+         true,
+         false,
+         {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"stdout a pipe to a terminal that does not answer",
+         80,
+         true,
+         false,
+         false,
+         {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"keys typed ahead, before the pipe's terminal answers",
+         80,
+         true,
+         true,
+         true,
+         {{"1 4 8\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"the Linux console's F-keys, Alt+key, Esc then Enter",
+         80,
+         false,
+         true,
+         false,
+         {{"1 4 \x1b[[A\x1b[[E\x1bx8\x1b\r"}},
+         "1 4 8",
+         answer,
+         "\x1b[[B\x1b[[D\x1bh\x1b\x1b[A"},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shows_the_line_read(c);
+    }
+}
+
+// A paste of 64 MiB without a line end: the line takes what a word may be
+// and one character more, shows that, and then no more; the word is not a
+// number, and the program stays small.
+TEST(AtATerminal, ASixtyFourMebibytePasteIsNotANumberInBoundedMemory) {
+    constexpr long kMiB = 1024;  // in KiB
+    constexpr std::size_t kKept = (std::size_t{1} << 20) + 1;
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
+    const std::size_t start = term.seen().size();
+    term.type(std::string(std::size_t{1} << 16, '7'), std::size_t{1} << 10);
+    term.type("\r");
+    ASSERT_TRUE(term.wait_for("\r\nNot a number, please type it again.", 300.0));
+    EXPECT_EQ(term.seen().find_first_not_of('7', start), start + kKept);
+    EXPECT_LT(term.peak_rss_kib(), 16 * kMiB);
+    term.type("1 4 8\r");
+    EXPECT_TRUE(term.wait_for("x[1]=\t8/4=\t2")) << term.seen().substr(start + kKept);
 }
 
 }  // namespace
