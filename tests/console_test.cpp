@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/echo.h"
+#include "console/widths.h"
 #include "number_oracle.h"
 
 namespace {
@@ -349,6 +351,59 @@ TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
 }
 
 }  // namespace
+
+TEST(Widths, AreTheColumnsATerminalGives) {
+    const struct {
+        const char* character;
+        int width;
+    } cases[] = {
+        {"7", 1},
+        {"\xc3\xa9", 1},          // e with acute, precomposed
+        {"\xef\xbc\x92", 2},      // full-width 2
+        {"\xe4\xb8\x80", 2},      // a CJK ideograph
+        {"\xf0\x9f\x98\x80", 2},  // an emoji
+        {"\xcc\x81", 0},          // a combining acute accent
+        {"\xe2\x80\x8b", 0},      // zero width space
+        {"\x7f", -1},
+        {"\x1b", -1},
+        {"\xc2\x85", -1},      // a C1 control
+        {"\xcd\xb8", -1},      // not assigned
+        {"\xe0\x80\x80", -1},  // an overlong form
+        {"\xed\xa0\x80", -1},  // a surrogate
+        {"\xef\xbc", -1},      // cut short
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(console::character_width(c.character), c.width) << c.character;
+    }
+}
+
+TEST(Echo, APromptLeavesTheCursorWhereTheTerminalDoes) {
+    const std::string order = "Input the system's dimension:\t";
+    const std::string wide = "\xef\xbc\x92";
+    const struct {
+        int width;
+        std::string prompt;
+        long row;
+        int column;  // the width: the row is full
+    } cases[] = {
+        {80, order, 0, 32},
+        {20, order, 1, 16},  // wrapped, then the tab
+        {30, order, 0, 29},  // the tab stops at the last column
+        {29, order, 0, 29},  // full: the tab leaves it so
+        {60, "e12=\te21=\t", 0, 16},
+        {10, wide + wide + wide + wide + wide, 0, 10},
+        {9, wide + wide + wide + wide + wide, 1, 2},  // the fifth does not fit the last column
+        {80, "abc\rd", 0, 1},                         // back to the row's start
+        {80, "ab\x1b[10Gc\x1b[K", 0, 10},
+        {80, "\x1b]0;title\x07x\xcc\x81", 0, 1},
+    };
+    for (const auto& c : cases) {
+        console::echo::Rows rows;
+        console::echo::start(rows, c.width, c.prompt);
+        EXPECT_EQ(rows.row, c.row) << c.width << ": " << c.prompt;
+        EXPECT_EQ(rows.column, c.column) << c.width << ": " << c.prompt;
+    }
+}
 
 // The line editor of a terminal, over keys in memory: the words it gives
 // and what it shows.
