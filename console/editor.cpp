@@ -179,7 +179,7 @@ std::string last_line_of(const Output& out) {
 
 // How long to give the output before the terminal is asked again, when
 // its cursor did not stand where the output leaves it.
-constexpr int kSecondAskMs = 20;
+constexpr int kSecondAskMs = 50;
 
 // What the screen shows before the line about to be edited, and where.
 void begin_line(Console& con, const Output& screen) {

@@ -336,7 +336,7 @@ constexpr int kTerminalRows = 100;
 
 // Stands for `cat` in `cramer | cat`: copies the pipe to the terminal as it
 // comes.
-void copy_to_terminal(int from) {
+void copy_to_terminal(int from, int delay_ms) {
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(from, buffer, sizeof buffer);
@@ -346,6 +346,7 @@ void copy_to_terminal(int from) {
         if (got <= 0) {
             _exit(0);
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
         write_fully(STDOUT_FILENO, std::string_view(buffer, static_cast<std::size_t>(got)));
     }
 }
@@ -384,7 +385,7 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup)
                 }
                 if (fork() == 0) {
                     close(ends[1]);
-                    copy_to_terminal(ends[0]);
+                    copy_to_terminal(ends[0], setup.copier_delay_ms);
                 }
                 close(ends[0]);
                 dup2(ends[1], STDOUT_FILENO);

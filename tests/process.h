@@ -70,6 +70,7 @@ struct TerminalSetup {
     bool after_typed_line = false;       // started once a typed line waits, as keys typed ahead at the shell
     int columns = 80;                    // the terminal's width
     bool output_through_pipe = false;    // stdout a pipe to a copier that writes to the terminal, as `| cat`
+    int copier_delay_ms = 0;             // the copier writes what it has read only after this long
     bool answers_cursor_reports = true;  // the terminal answers ESC [ 6 n with the cursor's place
 };
 

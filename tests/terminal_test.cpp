@@ -379,6 +379,7 @@ struct ScreenCase {
     std::string line;         // the line read, as the screen shows it after the prompt
     std::string answer;       // what the program makes of it
     std::string menu_keys;    // none of them an option
+    int copier_delay_ms = 0;  // the pipe's reader writes that much later
 };
 
 // One case of the table below, at a terminal of its own.
@@ -389,6 +390,7 @@ void shows_the_line_read(const ScreenCase& c) {
     setup.output_through_pipe = c.through_pipe;
     setup.answers_cursor_reports = c.answers;
     setup.after_typed_line = c.typed_ahead;
+    setup.copier_delay_ms = c.copier_delay_ms;
     process::Terminal term(CRAMER_BINARY, setup);
     if (c.typed_ahead) {
         term.type(c.steps.front().keys);
@@ -445,6 +447,15 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          false,
          {{std::string(40, 'x')}, {times(bs, 40)}, {"1 4." + zeros(60) + " 8\r"}},
          "1 4." + zeros(60) + " 8",
+         answer,
+         ""},
+        {"a row filled to its last column, then Backspace",
+         60,
+         false,
+         true,
+         false,
+         {{"1 4." + zeros(23) + "9"}, {bs + " 8\r"}},
+         "1 4." + zeros(23) + " 8",
          answer,
          ""},
         {"past 80 columns at 120, erased across the wrap",
@@ -510,6 +521,16 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          "1 4 8",
          answer,
          ""},
+        {"stdout a pipe whose reader writes late to the terminal, which answers before it",
+         80,
+         true,
+         true,
+         false,
+         {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
+         "1 4 8",
+         answer,
+         "",
+         5},
         {"keys typed ahead, before the pipe's terminal answers",
          80,
          true,
