@@ -434,6 +434,9 @@ Terminal::~Terminal() {
 }
 
 void Terminal::type(std::string_view keys, std::size_t times) {
+    if (master_ < 0) {
+        return;  // closed: nothing reads the keys
+    }
     const int flags = fcntl(master_, F_GETFL);
     fcntl(master_, F_SETFL, flags | O_NONBLOCK);
     for (std::size_t n = 0; n < times; ++n) {
@@ -446,7 +449,7 @@ void Terminal::type(std::string_view keys, std::size_t times) {
             if ((watch.revents & POLLIN) != 0) {
                 read_available(0);
             }
-            if ((watch.revents & (POLLERR | POLLHUP)) != 0) {
+            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
                 rest = {};  // the terminal has gone: nothing reads the keys
             } else if ((watch.revents & POLLOUT) != 0) {
                 const ssize_t done = ::write(master_, rest.data(), rest.size());
