@@ -79,6 +79,7 @@ struct Input {
     std::string_view pending;
     bool ended = false;
     bool closed = false;  // the terminal has gone
+    int read_error = 0;   // errno of a read that failed otherwise
 
     // The rest of the current line, once it has left `pending`: the line
     // edited at a terminal, or what a key read stepped over in a pipe.
@@ -133,8 +134,8 @@ void echo_character(Output& out, std::string_view character);
 void echo_erase(Output& out);
 void echo_line_end(Output& out);
 
-// The last flush, then the exit status: 0, 1 after a failed write (told on
-// standard error), 255 when the terminal has gone.
+// The last flush, then the exit status: 0, 1 after a failed read or write
+// (told on standard error), 255 when the terminal has gone.
 int finish(Console& con);
 
 struct Arg {

@@ -82,6 +82,8 @@ bool refill(Console& con) {
         // has gone (a hangup reads as the end, or fails with EIO).
         if (in.terminal && (got == 0 || errno == EIO)) {
             in.closed = true;
+        } else if (got < 0) {
+            in.read_error = errno;
         }
         in.ended = true;
         return false;

@@ -122,6 +122,8 @@ Child spawn(const std::string& binary, Input in, Output out, bool collect_errors
             dup2(to_stdin[0], STDIN_FILENO);
         } else if (in == Input::null_device) {
             dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        } else if (in == Input::directory) {
+            dup2(open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO);
         } else {
             close(STDIN_FILENO);
         }

@@ -26,9 +26,9 @@ Result run_piped(const std::string& binary, std::string_view input, std::string_
 int exit_status(int wait_status);
 
 // Where the program's standard streams go, for the cases a pipe test
-// cannot set up: no stdin at all, /dev/null, /dev/full, a reader that has
-// gone.
-enum class Input { pipe, closed, null_device };
+// cannot set up: no stdin at all, /dev/null, a directory (whose reads
+// fail), /dev/full, a reader that has gone.
+enum class Input { pipe, closed, null_device, directory };
 enum class Output { pipe, full_device, reader_gone };
 
 // As run_piped, with the given streams; output is collected only for

@@ -222,26 +222,48 @@ TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
     EXPECT_NE(term.seen().find("dimension:\t9\b \b2\r\n"), std::string::npos) << term.seen();
 }
 
-TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
-    char path[] = "/tmp/cramer-output-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0) {
-        close(fd);
-    }
-    ASSERT_GE(fd, 0);
-    process::TerminalSetup setup;
-    setup.output_file = path;
-    process::Terminal term(CRAMER_BINARY, setup);
-    // No prompt shows here: wait for the program's mode instead, since keys
-    // typed before it are the kernel's to echo and edit.
-    bool program_mode = false;
-    for (int i = 0; i < 5000 && !program_mode; ++i) {
-        program_mode = !term.line_mode_restored();
-        if (!program_mode) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// A file for the program's stdout, removed with it.
+class OutputFile {
+public:
+    OutputFile() {
+        const int fd = mkstemp(path_);
+        if (fd >= 0) {
+            close(fd);
         }
     }
-    ASSERT_TRUE(program_mode);
+    ~OutputFile() { unlink(path_); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    const char* path() const { return path_; }
+    std::string text() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    char path_[32] = "/tmp/cramer-output-XXXXXX";
+};
+
+// Where no prompt shows at the terminal: waits for the program's mode, since
+// keys typed before it are the kernel's to echo and edit.
+bool wait_for_program_mode(const process::Terminal& term) {
+    for (int i = 0; i < 5000; ++i) {
+        if (!term.line_mode_restored()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
+    const OutputFile file;
+    process::TerminalSetup setup;
+    setup.output_file = file.path();
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(wait_for_program_mode(term));
     // A 9x9 system one number a line, then Ctrl+D at the menu.
     std::string keys = "9\n";
     for (int w = 0; w < 90; ++w) {
@@ -249,10 +271,7 @@ TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     }
     term.type(keys + "\x04");
     EXPECT_EQ(term.wait_exit(10.0), 0);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    unlink(path);
+    std::stringstream text(file.text());
     EXPECT_NE(text.str().find("Input your choice here:"), std::string::npos);
     std::string line;
     int lines = 0;
@@ -321,6 +340,41 @@ TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
         to_waiting_place(term, trial % 2 == 0);
         term.hang_up();
         EXPECT_EQ(term.wait_exit(), 255) << "trial " << trial;
+    }
+}
+
+// A terminal that goes away is the program's closing, not a failure: a read
+// that meets it, with stdout a file, and a write part way through a long
+// output, end it with 255 alike.
+TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
+    std::string help_screens = "0\n";
+    help_screens.append(300, 'h');
+    for (const bool mid_output : {false, true}) {
+        SCOPED_TRACE(mid_output ? "a write mid-output" : "a read, stdout a file");
+        const OutputFile file;
+        process::TerminalSetup setup;
+        setup.shell_ignores_hangup = true;
+        if (!mid_output) {
+            setup.output_file = file.path();
+        }
+        process::Terminal term(CRAMER_BINARY, setup);
+        if (mid_output) {
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            term.type(help_screens);
+            // The first screens are shown; the rest wait for a reader.
+            ASSERT_TRUE(term.wait_for(kMenuPrompt));
+            ASSERT_TRUE(term.wait_for("Instruction"));
+        } else {
+            ASSERT_TRUE(wait_for_program_mode(term));
+        }
+        term.hang_up();
+        EXPECT_EQ(term.wait_exit(), 255);
+        if (!mid_output) {
+            std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);
+            std::stringstream start;
+            start << in.rdbuf();
+            EXPECT_EQ(file.text(), start.str());
+        }
     }
 }
 
