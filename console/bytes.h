@@ -24,7 +24,8 @@ void unread(Console& con);
 std::optional<char> following_byte(Console& con);
 
 // Before a key is read in a pipe: steps over the rest of the line read
-// last, keeping it for the reads after the key.
+// last, keeping it for the reads after the key, and over the LF of a
+// CR LF whose CR came last (a line end, or a key of its own).
 void step_over_line(Console& con);
 
 }  // namespace console::bytes

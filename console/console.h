@@ -77,6 +77,10 @@ struct Input {
     std::unique_ptr<char[]> chunk;
     std::size_t chunk_size = 0;
     std::string_view pending;
+    // Where the bytes `pending` views began, and whether the byte before
+    // them, read earlier, was a carriage return.
+    const char* start = nullptr;
+    bool cr_before_start = false;
     bool ended = false;
     bool closed = false;  // the terminal has gone
     int read_error = 0;   // errno of a read that failed otherwise
@@ -86,7 +90,8 @@ struct Input {
     std::string line;
     std::size_t line_pos = 0;
     // In a pipe: a word was read from a line that goes on in `pending`, or
-    // that line is to be skipped to its end.
+    // that line is to be skipped to its end. A line ends at LF, CR LF or a
+    // CR alone.
     bool in_line = false;
     bool skip_line = false;
     // A word that goes on past the bytes at hand.

@@ -290,9 +290,21 @@ Piped::~Piped() {
 
 void Piped::write(std::string_view bytes) { write_fully(to_child_, bytes); }
 
+void Piped::close_input() {
+    if (to_child_ >= 0) {
+        close(to_child_);
+        to_child_ = -1;
+    }
+}
+
 bool Piped::wait_for(std::string_view text, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (seen_.find(text) == std::string::npos) {
+    for (;;) {
+        const std::size_t at = seen_.find(text, matched_);
+        if (at != std::string::npos) {
+            matched_ = at + text.size();
+            return true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
@@ -301,12 +313,11 @@ bool Piped::wait_for(std::string_view text, double seconds) {
             char buffer[4096];
             const ssize_t got = read(from_child_, buffer, sizeof buffer);
             if (got <= 0) {
-                return seen_.find(text) != std::string::npos;
+                return false;
             }
             seen_.append(buffer, static_cast<std::size_t>(got));
         }
     }
-    return true;
 }
 
 const std::string& Piped::read_to_end() {

@@ -44,7 +44,10 @@ public:
     Piped& operator=(const Piped&) = delete;
 
     void write(std::string_view bytes);
-    // Reads until `text` has appeared in the output; false after `seconds`.
+    // The end of its input.
+    void close_input();
+    // Reads until `text` has appeared after the last match; false after
+    // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);
     void signal(int signal_number);
     int wait_exit(double seconds = 5.0);
@@ -57,6 +60,7 @@ private:
     int from_child_ = -1;
     int pid_ = -1;
     std::string seen_;
+    std::size_t matched_ = 0;
 };
 
 // How the program is started at a pseudo-terminal.
