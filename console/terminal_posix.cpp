@@ -97,6 +97,22 @@ void on_continue(int /*signal_number*/) {
     errno = saved_errno;
 }
 
+bool wait_writable(int fd) {
+    struct pollfd watch {};
+    watch.fd = fd;
+    watch.events = POLLOUT;
+    for (;;) {
+        // A reader that has gone shows as an error here, and the next write
+        // tells which.
+        if (poll(&watch, 1, -1) >= 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 bool ignored_at_start(int signal_number) {
     struct sigaction found {};
     return sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
@@ -122,6 +138,14 @@ bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t done = write(fd, data, size);
         if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        // A description another program left non-blocking: wait, as a
+        // blocking write would, until the reader takes more.
+        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_writable(fd)) {
+                return false;
+            }
             continue;
         }
         if (done <= 0) {

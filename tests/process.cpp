@@ -371,6 +371,9 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
                 while (poll(&typed, 1, -1) < 0 && errno == EINTR) {
                 }
             }
+            if (setup.nonblocking) {
+                fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+            }
             if (setup.ignored_at_start != 0) {
                 (void)::signal(setup.ignored_at_start, SIG_IGN);
             }

@@ -69,6 +69,7 @@ struct TerminalSetup {
     bool shell_ignores_hangup = false;  // the parent survives the terminal's closing
     int ignored_at_start = 0;           // a signal the program starts with ignored
     bool after_typed_line = false;      // started once a typed line waits, as keys typed ahead at the shell
+    bool nonblocking = false;           // the terminal left O_NONBLOCK by another program
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control

@@ -378,6 +378,27 @@ TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
     }
 }
 
+// Left non-blocking by another program, the terminal takes the output and
+// the echoed keys as fast as it is read: the program waits for it, however
+// long nobody reads, and has no write error.
+TEST(AtATerminal, ATerminalLeftNonBlockingGetsTheWholeOutput) {
+    process::TerminalSetup setup;
+    setup.nonblocking = true;
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    std::string keys = "0\n";
+    keys.append(40, 'h');
+    term.type(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int screen = 0; screen < 40; ++screen) {
+        ASSERT_TRUE(term.wait_for(std::string(kMenuPrompt) + "h")) << screen;
+        ASSERT_TRUE(term.wait_for("Instruction")) << screen;
+    }
+    term.type("\x04");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_EQ(term.seen().find("error"), std::string::npos) << term.seen();
+}
+
 TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
     for (const int signal_number : {SIGHUP, SIGINT}) {
         process::TerminalSetup setup;
