@@ -10,8 +10,8 @@ int main() {
     console::terminal::install_signal_handlers(isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO : -1);
     const console::terminal::ProgramMode mode(STDIN_FILENO);
     console::Console con = console::standard(mode);
-    if (con.in.echo.fd >= 0) {
-        console::terminal::set_screen(con.in.echo.fd);
+    if (con.in.editor.echo.fd >= 0) {
+        console::terminal::set_screen(con.in.editor.echo.fd);
     }
     return dialogue::run(con);
 }
