@@ -52,7 +52,8 @@ private:
 // and the program's mode comes back on resume. A signal ignored at start
 // stays ignored. With `screen_fd` a terminal, an ending signal first ends
 // a line left open there, and Ctrl+C or Ctrl+\ marks the terminal's title
-// inactive.
+// inactive, as far as the terminal takes them at once: a terminal that
+// holds its output (Ctrl+S) or is not read keeps no ending waiting.
 void install_signal_handlers(int screen_fd);
 
 // The terminal the handlers write to, when it is not the one given above

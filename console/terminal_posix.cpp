@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "console/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,13 +16,14 @@ namespace console::terminal {
 namespace {
 
 // Shared with the signal handlers: the mode found and the program's own,
-// written only while mode_on is 0; where the screen is and whether its
-// cursor stands at a line's start.
+// written only while mode_on is 0; the screen's terminal, through a file
+// description of the handlers' own, and whether its cursor stands at a
+// line's start.
 volatile std::sig_atomic_t mode_on = 0;
 int mode_fd = -1;
 struct termios found_mode;
 struct termios program_mode;
-int screen_fd = -1;
+volatile std::sig_atomic_t screen_fd = -1;
 volatile std::sig_atomic_t at_line_start = 1;
 volatile std::sig_atomic_t resumed = 0;
 
@@ -42,10 +44,26 @@ void apply_mode_in_foreground() {
     }
 }
 
+// What the screen takes at once: a handler must not wait for a terminal
+// that holds its output (Ctrl+S) or is not read. The rest is left out.
+void write_at_once(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+}
+
 // The shell's prompt then starts on a line of its own.
 void end_open_line() {
     if (screen_fd >= 0 && at_line_start == 0) {
-        (void)write_all(screen_fd, "\n", 1);
+        write_at_once(screen_fd, "\n", 1);
         at_line_start = 1;
     }
 }
@@ -55,7 +73,7 @@ void on_end_signal(int signal_number) {
     restore_mode();
     if ((signal_number == SIGINT || signal_number == SIGQUIT) && screen_fd >= 0) {
         static constexpr char kTitle[] = "\x1b]0;(Inactive cramer)\x07";
-        (void)write_all(screen_fd, kTitle, sizeof kTitle - 1);
+        write_at_once(screen_fd, kTitle, sizeof kTitle - 1);
     }
     _exit(kExitBySignal);
 }
@@ -110,6 +128,33 @@ bool wait_writable(int fd) {
         if (errno != EINTR) {
             return false;
         }
+    }
+}
+
+// A non-blocking file description of the terminal on fd, of the handlers'
+// own: O_NONBLOCK on the one fd shares would reach the shell and every
+// other program on it. Never one of the standard descriptors, which may be
+// closed at start. -1 when fd is no terminal or it cannot be opened: the
+// handlers then write nothing.
+int own_description(int fd) {
+    char name[256] = {};
+    if (fd < 0 || ttyname_r(fd, name, sizeof name) != 0) {
+        return -1;
+    }
+    const int opened = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0 || opened > STDERR_FILENO) {
+        return opened;
+    }
+    const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(opened);
+    return moved;
+}
+
+void take_screen(int fd) {
+    const int before = screen_fd;
+    screen_fd = own_description(fd);
+    if (before >= 0) {
+        close(before);
     }
 }
 
@@ -219,7 +264,7 @@ ProgramMode::~ProgramMode() {
 }
 
 void install_signal_handlers(int screen) {
-    screen_fd = screen;
+    take_screen(screen);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_end_signal;
@@ -237,7 +282,7 @@ void install_signal_handlers(int screen) {
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-void set_screen(int screen) { screen_fd = screen; }
+void set_screen(int screen) { take_screen(screen); }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start ? 1 : 0; }
 

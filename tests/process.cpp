@@ -442,7 +442,7 @@ bool Terminal::wait_for(std::string_view text, double seconds) {
     }
 }
 
-int Terminal::wait_exit(double seconds) {
+int Terminal::wait_exit(double seconds, bool reading) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         int wait_status = 0;
@@ -452,7 +452,11 @@ int Terminal::wait_exit(double seconds) {
             read_available(0);
             return exit_status(wait_status);
         }
-        read_available(10);
+        if (reading) {
+            read_available(10);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     return -1;
 }

@@ -86,8 +86,9 @@ public:
     // Reads until `text` has appeared after the last match; false after
     // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);
-    // Waits for the program to end and returns its status (-1 on timeout).
-    int wait_exit(double seconds = 5.0);
+    // Waits for the program to end and returns its status (-1 on timeout);
+    // without `reading`, nothing it writes is read meanwhile.
+    int wait_exit(double seconds = 5.0, bool reading = true);
     void signal(int signal_number);
 
     bool line_mode_restored() const;  // ICANON and ECHO on

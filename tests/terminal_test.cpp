@@ -332,6 +332,37 @@ TEST(AtATerminal, EveryEndingSignalGives255WithTheModeRestoredAndTheLineEnded) {
     }
 }
 
+// An ending signal keeps no ending waiting while the terminal holds the
+// output (Ctrl+S) or nobody reads it: what the handler cannot write at once
+// it leaves out, and the program ends within a second, its mode restored.
+TEST(AtATerminal, AnEndingSignalWhileTheOutputIsHeldEndsWithinASecond) {
+    const std::string xoff = "\x13";
+    std::string help_screens = "0\n";
+    help_screens.append(200, 'h');
+    const struct {
+        const char* name;
+        std::string keys;  // typed once the order prompt is shown
+        bool reading;      // the terminal reads what is written
+    } holds[] = {
+        {"Ctrl+S at the prompt", xoff, true},
+        {"Ctrl+S mid-output", xoff + help_screens, true},
+        {"nobody reading mid-output", help_screens, false},
+    };
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const auto& hold : holds) {
+            SCOPED_TRACE(std::string(hold.name) + ", signal " + std::to_string(signal_number));
+            process::Terminal term(CRAMER_BINARY);
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            term.type(hold.keys);
+            // Long enough for the program to take the keys and meet the hold.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            term.signal(signal_number);
+            EXPECT_EQ(term.wait_exit(1.0, hold.reading), 255);
+            EXPECT_TRUE(term.line_mode_restored());
+        }
+    }
+}
+
 TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
     for (int trial = 0; trial < 10; ++trial) {
         process::TerminalSetup setup;
