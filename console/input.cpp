@@ -85,7 +85,7 @@ bool refill(Console& con) {
     // Whatever `pending` viewed is used up: its last byte goes before the next.
     in.cr_before_start = follows_cr(in);
     for (;;) {
-        if (terminal::take_resumed() && in.terminal) {
+        if (in.terminal && terminal::take_resumed(in.fd)) {
             editor::redraw(con);
             if (!flush_before_read(con)) {
                 in.ended = true;

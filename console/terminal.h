@@ -64,8 +64,10 @@ void set_screen(int screen_fd);
 // start (after what has been written so far).
 void set_at_line_start(bool at_line_start);
 
-// Whether the program has been resumed since the last call: what was on
-// the screen's last line is then to be drawn again.
-bool take_resumed();
+// Whether the program has been resumed since the last call and runs in
+// the foreground of the terminal on fd: what was on the screen's last line
+// is then to be drawn again. A resume in the background waits for the
+// foreground.
+bool take_resumed(int fd);
 
 }  // namespace console::terminal

@@ -89,8 +89,88 @@ void take_over(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// Writes the decimal digits of a positive n at `at`; where they end.
+char* decimal(char* at, long n) {
+    char digits[20];
+    int count = 0;
+    for (; n > 0 && count < 20; n /= 10) {
+        digits[count++] = static_cast<char>('0' + n % 10);
+    }
+    while (count > 0) {
+        *at++ = digits[--count];
+    }
+    return at;
+}
+
+// The parent of another process, from /proc/<pid>/stat ("pid (name) state
+// ppid ..."); -1 where that cannot be read (a system without /proc).
+pid_t parent_of(pid_t pid) {
+    char path[48] = "/proc/";
+    char* const end = decimal(path + 6, pid);
+    static constexpr char kStat[] = "/stat";
+    for (std::size_t i = 0; i < sizeof kStat; ++i) {
+        end[i] = kStat[i];
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    char text[256];
+    const ssize_t got = read(fd, text, sizeof text);
+    close(fd);
+    // The name may hold any character: the fields go on after its last ')'.
+    const char* at = nullptr;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (text[i] == ')') {
+            at = text + i;
+        }
+    }
+    const char* const last = text + (got > 0 ? got : 0);
+    if (at == nullptr || last - at < 4) {
+        return -1;
+    }
+    long parent = 0;
+    for (at += 4; at != last && *at >= '0' && *at <= '9'; ++at) {
+        parent = parent * 10 + (*at - '0');
+    }
+    return static_cast<pid_t>(parent);
+}
+
+// The kernel discards a stop for a process group that no parent in another
+// group of the same session could resume (an orphaned group): one that
+// leads its session (tmux new-session, script -c, ssh -t host cramer), or
+// whose parents up to the session's leader share it. Where the parents are
+// out of sight, a stop is taken to be possible.
+bool stop_can_happen() {
+    const pid_t self = getpid();
+    const pid_t session = getsid(0);
+    if (session == self) {
+        return false;
+    }
+    const pid_t group = getpgrp();
+    pid_t pid = self;
+    constexpr int kDeepest = 64;
+    for (int depth = 0; depth < kDeepest; ++depth) {
+        const pid_t parent = pid == self ? getppid() : parent_of(pid);
+        if (parent <= 0) {
+            return true;
+        }
+        if (getpgid(parent) != group) {
+            return getsid(parent) == session;
+        }
+        pid = parent;
+    }
+    return true;
+}
+
 void on_stop_signal(int /*signal_number*/) {
     const int saved_errno = errno;
+    // Where no stop can come, Ctrl+Z leaves the screen and the mode as they
+    // are.
+    if (!stop_can_happen()) {
+        errno = saved_errno;
+        return;
+    }
     end_open_line();
     restore_mode();
     // Stop for real, then take the signal back on resume.
@@ -286,8 +366,10 @@ void set_screen(int screen) { take_screen(screen); }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start ? 1 : 0; }
 
-bool take_resumed() {
-    if (resumed == 0) {
+bool take_resumed(int fd) {
+    // In the background nothing is drawn: the read that follows stops the
+    // program until it is brought forward, and it is drawn then.
+    if (resumed == 0 || tcgetpgrp(fd) != getpgrp()) {
         return false;
     }
     resumed = 0;

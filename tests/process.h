@@ -70,6 +70,7 @@ struct TerminalSetup {
     int ignored_at_start = 0;           // a signal the program starts with ignored
     bool after_typed_line = false;      // started once a typed line waits, as keys typed ahead at the shell
     bool nonblocking = false;           // the terminal left O_NONBLOCK by another program
+    bool session_leader = false;        // no shell: the program leads the session, as under script -c
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control
@@ -89,7 +90,14 @@ public:
     // Waits for the program to end and returns its status (-1 on timeout);
     // without `reading`, nothing it writes is read meanwhile.
     int wait_exit(double seconds = 5.0, bool reading = true);
-    void signal(int signal_number);
+    void signal(int signal_number);  // to the program
+    // Reads what the program writes for `seconds`.
+    void read_for(double seconds);
+    // The shell takes the terminal, as for bg, or gives it back to the
+    // program, as fg does; false when that does not happen. The program is
+    // then to be continued with signal(SIGCONT).
+    bool to_background();
+    bool to_foreground();
 
     bool line_mode_restored() const;  // ICANON and ECHO on
     bool job_stopped() const;         // the program is stopped (state T)
@@ -102,8 +110,8 @@ private:
     void read_available(int timeout_ms);
     int master_ = -1;
     int slave_ = -1;
-    int pid_ = -1;
-    int job_ = -1;  // once the terminal is closed
+    int pid_ = -1;  // the shell, or the program leading its session
+    int job_ = -1;  // the program
     std::string seen_;
     std::size_t matched_ = 0;
 };

@@ -158,6 +158,70 @@ TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
     EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
 }
 
+// Continued in the background (bg, or kill -CONT without fg), the program
+// draws nothing over the shell's line: its read stops it again, and it
+// draws its line when it is brought forward.
+TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+    const std::string prompt = std::string(kOrderPrompt) + "\t";
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(prompt));
+    term.type("12");
+    ASSERT_TRUE(term.wait_for("12"));
+    suspend(term);
+    // The open line is ended before the stop: the shell's message starts on
+    // a line of its own.
+    EXPECT_TRUE(term.wait_for("\r\n")) << term.seen();
+    EXPECT_TRUE(ends_with(term.seen(), prompt + "12\r\n")) << term.seen();
+    ASSERT_TRUE(term.to_background());
+    const std::size_t before = term.seen().size();
+    term.signal(SIGCONT);
+    bool stopped_again = false;
+    for (int i = 0; i < 250 && !stopped_again; ++i) {
+        term.read_for(0.02);
+        stopped_again = term.job_stopped();
+    }
+    EXPECT_TRUE(stopped_again);
+    term.read_for(0.2);
+    EXPECT_EQ(term.seen().substr(before), "");
+    EXPECT_TRUE(term.line_mode_restored());
+    ASSERT_TRUE(term.to_foreground());
+    term.signal(SIGCONT);
+    ASSERT_TRUE(term.wait_for("\r\x1b[K" + prompt + "12")) << term.seen();
+    EXPECT_FALSE(term.line_mode_restored());
+    term.type("\x7f\n");
+    EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+}
+
+// Leading its own session (tmux new-session, script -c), the program cannot
+// be stopped: Ctrl+Z leaves the screen, the mode and the line as they were.
+TEST(AtATerminal, LeadingItsSessionCtrlZChangesNothing) {
+    for (const bool at_menu : {false, true}) {
+        SCOPED_TRACE(at_menu ? "at the menu" : "in a typed line");
+        process::TerminalSetup setup;
+        setup.session_leader = true;
+        process::Terminal term(CRAMER_BINARY, setup);
+        to_waiting_place(term, at_menu);
+        if (!at_menu) {
+            term.type("12");
+            ASSERT_TRUE(term.wait_for("12"));
+        }
+        const std::size_t before = term.seen().size();
+        term.type("\x1a");
+        term.read_for(0.3);
+        EXPECT_EQ(term.seen().substr(before), "");
+        EXPECT_FALSE(term.line_mode_restored());
+        EXPECT_FALSE(term.job_stopped());
+        // The next key goes on from there: nothing came between, and the
+        // prompt was not drawn again.
+        const char* const prompt = at_menu ? kMenuPrompt : kOrderPrompt;
+        term.type(at_menu ? "c" : "\x7f\n");
+        ASSERT_TRUE(term.wait_for(at_menu ? kTitle : "e11=")) << term.seen();
+        const std::string shown = std::string(prompt) + (at_menu ? "c\r\n" : "\t12\b \b\r\nMatrix A:");
+        EXPECT_NE(term.seen().find(shown), std::string::npos) << term.seen();
+        EXPECT_EQ(count(term.seen(), prompt), 1U) << term.seen();
+    }
+}
+
 TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
     process::Terminal term(CRAMER_BINARY);
     to_menu(term);
@@ -431,7 +495,7 @@ TEST(AtATerminal, ATerminalLeftNonBlockingGetsTheWholeOutput) {
 }
 
 TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
-    for (const int signal_number : {SIGHUP, SIGINT}) {
+    for (const int signal_number : {SIGHUP, SIGINT, SIGTSTP}) {
         process::TerminalSetup setup;
         setup.ignored_at_start = signal_number;
         process::Terminal term(CRAMER_BINARY, setup);
