@@ -32,7 +32,8 @@ constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch)
 bool take_continuation(Console& con, unsigned char lead, std::string* character);
 
 // Before a key is read in a pipe: steps over the rest of the line read
-// last, keeping it for the reads after the key.
+// last, keeping it for the reads after the key, and over the LF of a
+// CR LF whose CR came last (a line end, or a key of its own).
 void step_over_line(Console& con);
 
 // Asks the terminal (through `query_fd`) where its cursor stands, once the

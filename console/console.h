@@ -86,18 +86,24 @@ struct Input {
     std::unique_ptr<char[]> chunk;
     std::size_t chunk_size = 0;
     std::string_view pending;
+    // Where the bytes `pending` views began, and whether the byte before
+    // them, read earlier, was a carriage return.
+    const char* start = nullptr;
+    bool cr_before_start = false;
     bool ended = false;
     bool closed = false;  // the terminal has gone
     // Keys that came while the terminal was asked where its cursor stands,
     // read before any others (`pending` then views them).
     std::string held;
+    int read_error = 0;  // errno of a read that failed otherwise
 
     // The rest of the current line, once it has left `pending`: the line
     // edited at a terminal, or what a key read stepped over in a pipe.
     std::string line;
     std::size_t line_pos = 0;
     // In a pipe: a word was read from a line that goes on in `pending`, or
-    // that line is to be skipped to its end.
+    // that line is to be skipped to its end. A line ends at LF, CR LF or a
+    // CR alone.
     bool in_line = false;
     bool skip_line = false;
     // A word that goes on past the bytes at hand.
@@ -155,8 +161,8 @@ void fresh_line(Console& con);
 bool flush(Console& con);
 bool flush(Output& out);
 
-// The last flush, then the exit status: 0, 1 after a failed write (told on
-// standard error), 255 when the terminal has gone.
+// The last flush, then the exit status: 0, 1 after a failed read or write
+// (told on standard error), 255 when the terminal has gone.
 int finish(Console& con);
 
 struct Arg {

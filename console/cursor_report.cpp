@@ -102,6 +102,8 @@ std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms) {
     }
     in.held = kept + fresh;
     in.pending = in.held;
+    in.start = in.held.data();
+    in.cr_before_start = false;  // a terminal's Enter is a key of its own
     if (!report) {
         return std::nullopt;
     }

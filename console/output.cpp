@@ -296,8 +296,16 @@ bool flush(Output& out) {
 
 bool flush(Console& con) { return flush(con.out); }
 
+namespace {
+
+std::string failure_line(const char* what, int error) {
+    return std::string("cramer: ") + what + " error: " + std::strerror(error) + '\n';
+}
+
+}  // namespace
+
 int finish(Console& con) {
-    constexpr int kWriteFailed = 1;
+    constexpr int kFailed = 1;
     constexpr int kTerminalGone = 255;
     // Output bound for a file still goes there when the terminal has gone.
     fresh_line(con);
@@ -309,12 +317,17 @@ int finish(Console& con) {
     if (con.in.closed || (con.out.write_failed && con.out.terminal && con.out.write_error == EIO)) {
         return kTerminalGone;
     }
+    // A failed read ends the dialogue, and the last flush may fail after it.
+    std::string message;
+    if (con.in.read_error != 0) {
+        message += failure_line("read", con.in.read_error);
+    }
     if (con.out.write_failed) {
-        std::string message = "cramer: write error: ";
-        message += std::strerror(con.out.write_error);
-        message += '\n';
+        message += failure_line("write", con.out.write_error);
+    }
+    if (!message.empty()) {
         (void)terminal::write_all(STDERR_FILENO, message.data(), message.size());
-        return kWriteFailed;
+        return kFailed;
     }
     return 0;
 }

@@ -53,7 +53,8 @@ private:
 // and the program's mode comes back on resume. A signal ignored at start
 // stays ignored. With `screen_fd` a terminal, an ending signal first ends
 // a line left open there, and Ctrl+C or Ctrl+\ marks the terminal's title
-// inactive.
+// inactive, as far as the terminal takes them at once: a terminal that
+// holds its output (Ctrl+S) or is not read keeps no ending waiting.
 void install_signal_handlers(int screen_fd);
 
 // The terminal the handlers write to, when it is not the one given above
@@ -64,9 +65,11 @@ void set_screen(int screen_fd);
 // start (after what has been written so far).
 void set_at_line_start(bool at_line_start);
 
-// Whether the program has been resumed since the last call: what was on
-// the screen's last line is then to be drawn again.
-bool take_resumed();
+// Whether the program has been resumed since the last call and runs in
+// the foreground of the terminal on fd: what was on the screen's last line
+// is then to be drawn again. A resume in the background waits for the
+// foreground.
+bool take_resumed(int fd);
 
 // Whether the terminal's size has changed since the last call (SIGWINCH).
 bool take_resized();

@@ -169,6 +169,70 @@ TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
     }
 }
 
+// Continued in the background (bg, or kill -CONT without fg), the program
+// draws nothing over the shell's line: its read stops it again, and it
+// draws its line when it is brought forward.
+TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+    const std::string prompt = std::string(kOrderPrompt) + "\t";
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(prompt));
+    term.type("12");
+    ASSERT_TRUE(term.wait_for("12"));
+    suspend(term);
+    // The open line is ended before the stop: the shell's message starts on
+    // a line of its own.
+    EXPECT_TRUE(term.wait_for("\r\n")) << term.seen();
+    EXPECT_TRUE(ends_with(term.seen(), prompt + "12\r\n")) << term.seen();
+    ASSERT_TRUE(term.to_background());
+    const std::size_t before = term.seen().size();
+    term.signal(SIGCONT);
+    bool stopped_again = false;
+    for (int i = 0; i < 250 && !stopped_again; ++i) {
+        term.read_for(0.02);
+        stopped_again = term.job_stopped();
+    }
+    EXPECT_TRUE(stopped_again);
+    term.read_for(0.2);
+    EXPECT_EQ(term.seen().substr(before), "");
+    EXPECT_TRUE(term.line_mode_restored());
+    ASSERT_TRUE(term.to_foreground());
+    term.signal(SIGCONT);
+    ASSERT_TRUE(term.wait_for("\r\x1b[K" + prompt + "12")) << term.seen();
+    EXPECT_FALSE(term.line_mode_restored());
+    term.type("\x7f\n");
+    EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+}
+
+// Leading its own session (tmux new-session, script -c), the program cannot
+// be stopped: Ctrl+Z leaves the screen, the mode and the line as they were.
+TEST(AtATerminal, LeadingItsSessionCtrlZChangesNothing) {
+    for (const bool at_menu : {false, true}) {
+        SCOPED_TRACE(at_menu ? "at the menu" : "in a typed line");
+        process::TerminalSetup setup;
+        setup.session_leader = true;
+        process::Terminal term(CRAMER_BINARY, setup);
+        to_waiting_place(term, at_menu);
+        if (!at_menu) {
+            term.type("12");
+            ASSERT_TRUE(term.wait_for("12"));
+        }
+        const std::size_t before = term.seen().size();
+        term.type("\x1a");
+        term.read_for(0.3);
+        EXPECT_EQ(term.seen().substr(before), "");
+        EXPECT_FALSE(term.line_mode_restored());
+        EXPECT_FALSE(term.job_stopped());
+        // The next key goes on from there: nothing came between, and the
+        // prompt was not drawn again.
+        const char* const prompt = at_menu ? kMenuPrompt : kOrderPrompt;
+        term.type(at_menu ? "c" : "\x7f\n");
+        ASSERT_TRUE(term.wait_for(at_menu ? kTitle : "e11=")) << term.seen();
+        const std::string shown = std::string(prompt) + (at_menu ? "c\r\n" : "\t12\b \b\r\nMatrix A:");
+        EXPECT_NE(term.seen().find(shown), std::string::npos) << term.seen();
+        EXPECT_EQ(count(term.seen(), prompt), 1U) << term.seen();
+    }
+}
+
 TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
     process::Terminal term(CRAMER_BINARY);
     to_menu(term);
@@ -233,26 +297,48 @@ TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
     EXPECT_NE(term.seen().find("dimension:\t9\b \b2\r\n"), std::string::npos) << term.seen();
 }
 
-TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
-    char path[] = "/tmp/cramer-output-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0) {
-        close(fd);
-    }
-    ASSERT_GE(fd, 0);
-    process::TerminalSetup setup;
-    setup.output_file = path;
-    process::Terminal term(CRAMER_BINARY, setup);
-    // No prompt shows here: wait for the program's mode instead, since keys
-    // typed before it are the kernel's to echo and edit.
-    bool program_mode = false;
-    for (int i = 0; i < 5000 && !program_mode; ++i) {
-        program_mode = !term.line_mode_restored();
-        if (!program_mode) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// A file for the program's stdout, removed with it.
+class OutputFile {
+public:
+    OutputFile() {
+        const int fd = mkstemp(path_);
+        if (fd >= 0) {
+            close(fd);
         }
     }
-    ASSERT_TRUE(program_mode);
+    ~OutputFile() { unlink(path_); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    const char* path() const { return path_; }
+    std::string text() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    char path_[32] = "/tmp/cramer-output-XXXXXX";
+};
+
+// Where no prompt shows at the terminal: waits for the program's mode, since
+// keys typed before it are the kernel's to echo and edit.
+bool wait_for_program_mode(const process::Terminal& term) {
+    for (int i = 0; i < 5000; ++i) {
+        if (!term.line_mode_restored()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
+    const OutputFile file;
+    process::TerminalSetup setup;
+    setup.output_file = file.path();
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(wait_for_program_mode(term));
     // A 9x9 system one number a line, then Ctrl+D at the menu.
     std::string keys = "9\n";
     for (int w = 0; w < 90; ++w) {
@@ -260,10 +346,7 @@ TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     }
     term.type(keys + "\x04");
     EXPECT_EQ(term.wait_exit(10.0), 0);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    unlink(path);
+    std::stringstream text(file.text());
     EXPECT_NE(text.str().find("Input your choice here:"), std::string::npos);
     std::string line;
     int lines = 0;
@@ -324,6 +407,37 @@ TEST(AtATerminal, EveryEndingSignalGives255WithTheModeRestoredAndTheLineEnded) {
     }
 }
 
+// An ending signal keeps no ending waiting while the terminal holds the
+// output (Ctrl+S) or nobody reads it: what the handler cannot write at once
+// it leaves out, and the program ends within a second, its mode restored.
+TEST(AtATerminal, AnEndingSignalWhileTheOutputIsHeldEndsWithinASecond) {
+    const std::string xoff = "\x13";
+    std::string help_screens = "0\n";
+    help_screens.append(200, 'h');
+    const struct {
+        const char* name;
+        std::string keys;  // typed once the order prompt is shown
+        bool reading;      // the terminal reads what is written
+    } holds[] = {
+        {"Ctrl+S at the prompt", xoff, true},
+        {"Ctrl+S mid-output", xoff + help_screens, true},
+        {"nobody reading mid-output", help_screens, false},
+    };
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const auto& hold : holds) {
+            SCOPED_TRACE(std::string(hold.name) + ", signal " + std::to_string(signal_number));
+            process::Terminal term(CRAMER_BINARY);
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            term.type(hold.keys);
+            // Long enough for the program to take the keys and meet the hold.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            term.signal(signal_number);
+            EXPECT_EQ(term.wait_exit(1.0, hold.reading), 255);
+            EXPECT_TRUE(term.line_mode_restored());
+        }
+    }
+}
+
 TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
     for (int trial = 0; trial < 10; ++trial) {
         process::TerminalSetup setup;
@@ -335,8 +449,64 @@ TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
     }
 }
 
+// A terminal that goes away is the program's closing, not a failure: a read
+// that meets it, with stdout a file, and a write part way through a long
+// output, end it with 255 alike.
+TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
+    std::string help_screens = "0\n";
+    help_screens.append(300, 'h');
+    for (const bool mid_output : {false, true}) {
+        SCOPED_TRACE(mid_output ? "a write mid-output" : "a read, stdout a file");
+        const OutputFile file;
+        process::TerminalSetup setup;
+        setup.shell_ignores_hangup = true;
+        if (!mid_output) {
+            setup.output_file = file.path();
+        }
+        process::Terminal term(CRAMER_BINARY, setup);
+        if (mid_output) {
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            term.type(help_screens);
+            // The first screens are shown; the rest wait for a reader.
+            ASSERT_TRUE(term.wait_for(kMenuPrompt));
+            ASSERT_TRUE(term.wait_for("Instruction"));
+        } else {
+            ASSERT_TRUE(wait_for_program_mode(term));
+        }
+        term.hang_up();
+        EXPECT_EQ(term.wait_exit(), 255);
+        if (!mid_output) {
+            std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);
+            std::stringstream start;
+            start << in.rdbuf();
+            EXPECT_EQ(file.text(), start.str());
+        }
+    }
+}
+
+// Left non-blocking by another program, the terminal takes the output and
+// the echoed keys as fast as it is read: the program waits for it, however
+// long nobody reads, and has no write error.
+TEST(AtATerminal, ATerminalLeftNonBlockingGetsTheWholeOutput) {
+    process::TerminalSetup setup;
+    setup.nonblocking = true;
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    std::string keys = "0\n";
+    keys.append(40, 'h');
+    term.type(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int screen = 0; screen < 40; ++screen) {
+        ASSERT_TRUE(term.wait_for(std::string(kMenuPrompt) + "h")) << screen;
+        ASSERT_TRUE(term.wait_for("Instruction")) << screen;
+    }
+    term.type("\x04");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_EQ(term.seen().find("error"), std::string::npos) << term.seen();
+}
+
 TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
-    for (const int signal_number : {SIGHUP, SIGINT}) {
+    for (const int signal_number : {SIGHUP, SIGINT, SIGTSTP}) {
         process::TerminalSetup setup;
         setup.ignored_at_start = signal_number;
         process::Terminal term(CRAMER_BINARY, setup);
