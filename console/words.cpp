@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace console {
 
@@ -89,40 +88,38 @@ struct Decimal {
 constexpr int kMostDigits = 19;
 constexpr int kMostExponentDigits = 3;
 
-// The word as w·10^q, or nothing when it is not of that usual shape (a
+// The word as w·10^q, or false when it is not of that usual shape (a
 // longer word, an odd one, or not a number at all).
-std::optional<Decimal> usual_decimal(std::string_view word) {
+bool usual_decimal(std::string_view word, Decimal& d) {
     const char* next = word.data();
     const char* const end = next + word.size();
-    Decimal d;
+    d.negative = next != end && *next == '-';
     if (next != end && (*next == '+' || *next == '-')) {
-        d.negative = *next == '-';
         ++next;
     }
-    int digits = 0;
-    int after_point = 0;
-    bool point = false;
-    for (; next != end; ++next) {
-        const unsigned digit = static_cast<unsigned char>(*next) - unsigned{'0'};
-        if (digit < 10) {
-            if (++digits > kMostDigits) {
-                return std::nullopt;
-            }
+    // More than 19 digits wrap around; such a word is refused below.
+    const auto digits_from = [&](const char* from) {
+        for (unsigned digit = 0; next != end && (digit = static_cast<unsigned char>(*next) - unsigned{'0'}) < 10;
+             ++next) {
             d.digits = d.digits * 10 + digit;
-            after_point += point ? 1 : 0;
-        } else if (*next == '.' && !point) {
-            point = true;
-        } else {
-            break;
         }
+        return static_cast<int>(next - from);
+    };
+    d.digits = 0;
+    int digits = digits_from(next);
+    int after_point = 0;
+    if (next != end && *next == '.') {
+        ++next;
+        after_point = digits_from(next);
+        digits += after_point;
     }
-    if (digits == 0) {
-        return std::nullopt;
+    if (digits == 0 || digits > kMostDigits) {
+        return false;
     }
     int exponent = 0;
     if (next != end) {
         if (*next != 'e' && *next != 'E') {
-            return std::nullopt;
+            return false;
         }
         ++next;
         const bool negative = next != end && *next == '-';
@@ -134,12 +131,12 @@ std::optional<Decimal> usual_decimal(std::string_view word) {
             exponent = exponent * 10 + (*next - '0');
         }
         if (next == first || next - first > kMostExponentDigits || next != end) {
-            return std::nullopt;
+            return false;
         }
         exponent = negative ? -exponent : exponent;
     }
     d.exponent = exponent - after_point;
-    return d;
+    return true;
 }
 
 // 10^0 .. 10^10, each exact in binary32 (5^10 < 2^24).
@@ -204,46 +201,54 @@ float rounded(Wide m, int e, bool sticky) {
     return value;
 }
 
-// The value of a usual word, or false when the general path must read it.
-bool read_usual(std::string_view word, float& value) {
-    const std::optional<Decimal> d = usual_decimal(word);
-    if (!d) {
-        return false;
+// w·10^q, w not zero, by the exact integer work: false outside its range.
+// Out of line, so that the usual word needs few registers.
+[[gnu::noinline]] bool exact_value(std::uint64_t w, int q, float& magnitude) {
+    if (q >= 0 && q <= kHighestExactExponent) {
+        magnitude = rounded(Wide{w} * kPowersOfFive[static_cast<std::size_t>(q)], q, false);
+        return true;
     }
-    float magnitude = 0.0F;
-    const int q = d->exponent;
-    if (d->digits == 0) {
-        magnitude = 0.0F;
-    } else if (kFloatOpsRoundOnce && d->digits <= kExactInteger && q >= -kExactPowers && q <= kExactPowers) {
-        const auto w = static_cast<float>(d->digits);
-        magnitude =
-            q < 0 ? w / kPowersOfTen[static_cast<std::size_t>(-q)] : w * kPowersOfTen[static_cast<std::size_t>(q)];
-    } else if (q >= 0 && q <= kHighestExactExponent) {
-        magnitude = rounded(Wide{d->digits} * kPowersOfFive[static_cast<std::size_t>(q)], q, false);
-    } else if (q < 0 && q >= kLowestExactExponent) {
-        // w shifted up to 2^127 or more over 5^r below 2^63: a quotient of
+    if (q < 0 && q >= kLowestExactExponent) {
+        // w shifted up to 2^127 or more over 5^-q below 2^63: a quotient of
         // more than 64 bits, and the remainder for the rounding.
-        const int shift = __builtin_clzll(d->digits) + 64;
-        const Wide dividend = Wide{d->digits} << shift;
+        const int shift = __builtin_clzll(w) + 64;
+        const Wide dividend = Wide{w} << shift;
         const std::uint64_t divisor = kPowersOfFive[static_cast<std::size_t>(-q)];
         magnitude = rounded(dividend / divisor, q - shift, dividend % divisor != 0);
-    } else {
+        return true;
+    }
+    return false;
+}
+
+// The value of a usual word, or false when the general path must read it.
+bool read_usual(std::string_view word, float& value) {
+    Decimal d;
+    if (!usual_decimal(word, d)) {
         return false;
     }
-    value = d->negative ? -magnitude : magnitude;
+    const int q = d.exponent;
+    const auto size = static_cast<std::size_t>(q < 0 ? -q : q);
+    float magnitude = 0.0F;
+    if (d.digits == 0) {
+        magnitude = 0.0F;
+    } else if (kFloatOpsRoundOnce && d.digits <= kExactInteger && size < kPowersOfTen.size()) {
+        const auto w = static_cast<float>(d.digits);
+        const float power = kPowersOfTen[size];
+        magnitude = q < 0 ? w / power : w * power;
+    } else if (!exact_value(d.digits, q, magnitude)) {
+        return false;
+    }
+    value = d.negative ? -magnitude : magnitude;
     return true;
 }
 
-}  // namespace
-
-bool read_real(std::string_view word, float& value) {
-    if (read_usual(word, value)) {
-        return true;
-    }
-    // Every other word. Past a sign, from_chars takes no sign, "inf" or
-    // "nan", and a word it reads to its end from a digit or a point is
-    // digits with at most one point, at least one digit and an optional
-    // exponent: the real form. So the form and the value come from one scan.
+// Every other real word, and every word that is none; kept out of line
+// so that the usual one needs few registers.
+[[gnu::noinline]] bool read_other(std::string_view word, float& value) {
+    // Past a sign, from_chars takes no sign, "inf" or "nan", and a word it
+    // reads to its end from a digit or a point is digits with at most one
+    // point, at least one digit and an optional exponent: the real form.
+    // So the form and the value come from one scan.
     const char* first = word.data();
     const char* const end = first + word.size();
     const bool negative = first != end && *first == '-';
@@ -267,5 +272,9 @@ bool read_real(std::string_view word, float& value) {
     }
     return true;
 }
+
+}  // namespace
+
+bool read_real(std::string_view word, float& value) { return read_usual(word, value) || read_other(word, value); }
 
 }  // namespace console
