@@ -161,6 +161,18 @@ private:
     std::mt19937 random_;
 };
 
+// Every cell's bits alike, NaN payloads and zero signs included.
+bool same_bits(const Matrix& a, const Matrix& b) {
+    for (int i = 0; i < solver::kSize; ++i) {
+        for (int j = 0; j < solver::kSize; ++j) {
+            if (bits(a[i][j]) != bits(b[i][j])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string show(const Matrix& a, int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) {
@@ -193,7 +205,7 @@ TEST(Det, KeepsEveryBitOfTheEliminationThroughScratchTables) {
             const float expected = reference::det(scratch, n);
             zero_results += got == 0.0F ? 1 : 0;
             non_finite_results += std::isfinite(got) ? 0 : 1;
-            const bool same = bits(got) == bits(expected) && std::memcmp(&in_place, &scratch, sizeof in_place) == 0;
+            const bool same = bits(got) == bits(expected) && same_bits(in_place, scratch);
             if (!same && reported++ < 5) {
                 ADD_FAILURE() << "kind " << static_cast<int>(kind) << ", order " << n << ": " << std::hex << bits(got)
                               << " against " << bits(expected) << "\n"
