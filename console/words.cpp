@@ -128,9 +128,12 @@ bool usual_decimal(std::string_view word, Decimal& d) {
         }
         const char* const first = next;
         for (; next != end && is_digit(*next); ++next) {
+            if (next - first == kMostExponentDigits) {
+                return false;
+            }
             exponent = exponent * 10 + (*next - '0');
         }
-        if (next == first || next - first > kMostExponentDigits || next != end) {
+        if (next == first || next != end) {
             return false;
         }
         exponent = negative ? -exponent : exponent;
