@@ -84,7 +84,7 @@ def main():
 
     rss1 = peak_rss_kib(cramer, sessions[1000])
     rss20 = peak_rss_kib(cramer, sessions[20000])
-    target("peak RSS 1,000 / 20,000 (KiB)", f"{rss1} / {rss20}", "within 10 %", abs(rss20 - rss1) <= 0.1 * rss1)
+    target("peak RSS 1,000 / 20,000 (KiB, median of 5)", f"{rss1} / {rss20}", "within 10 %", abs(rss20 - rss1) <= 0.1 * rss1)
     target("peak RSS (KiB)", f"{max(rss1, rss20)}", "< 8192", max(rss1, rss20) < 8192)
 
     target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.10", start_c / start_p <= 1.10)
@@ -213,13 +213,19 @@ def inclusive_share(program, input_path, function):
     return 0.0
 
 
-def peak_rss_kib(program, input_path):
-    # Through /usr/bin/time: a child forked from this script would count
-    # the script's own memory until its exec.
-    with open(input_path, "rb") as stdin:
-        result = subprocess.run(["/usr/bin/time", "-f", "%M", program],
-                                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
-    return int(result.stderr.split()[-1])
+def peak_rss_kib(program, input_path, runs=5):
+    """The median of a few runs: the peak moves with the randomized address
+    layout, by up to some 60 pages from run to run in a short session and a
+    long one alike."""
+    peaks = []
+    for _ in range(runs):
+        # Through /usr/bin/time: a child forked from this script would count
+        # the script's own memory until its exec.
+        with open(input_path, "rb") as stdin:
+            result = subprocess.run(["/usr/bin/time", "-f", "%M", program], stdin=stdin,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+        peaks.append(int(result.stderr.split()[-1]))
+    return int(statistics.median(peaks))
 
 
 def write_calls(program, input_path):
