@@ -30,7 +30,7 @@ struct Text {
     std::uint8_t size = 0;
     std::string_view view() const { return {chars.data(), size}; }
 };
-// Whatever its length, a text and its tab lie within its first bytes.
+// A text and its tab lie within the first kTextBytes of chars.
 inline constexpr std::size_t kTextBytes = 16;
 static_assert(kLongestG + 1 <= kTextBytes);
 
