@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -166,25 +167,56 @@ bool flush(Output& out);
 int finish(Console& con);
 
 struct Arg {
-    enum class Kind { integer, real } kind;
+    // A %g value, or its text made before.
+    enum class Kind { integer, real, text } kind;
     int integer;
     float real;
-    explicit Arg(int v) : kind(Kind::integer), integer(v), real(0.0F) {}
-    explicit Arg(float v) : kind(Kind::real), integer(0), real(v) {}
+    const Text* text;
+    explicit Arg(int v) : kind(Kind::integer), integer(v), real(0.0F), text(nullptr) {}
+    explicit Arg(float v) : kind(Kind::real), integer(0), real(v), text(nullptr) {}
+    explicit Arg(const Text& v) : kind(Kind::text), integer(0), real(0.0F), text(&v) {}
 };
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count);
 
-// Writes `format` with each %d (int) or %g (float) replaced by the next value.
+// Writes `format` with each %d (int) or %g (float, or its Text) replaced
+// by the next value.
 template <class... Values>
 void printf(Console& con, std::string_view format, Values... values) {
     const std::array<Arg, sizeof...(Values)> args{Arg(values)...};
     print_with(con, format, args.data(), args.size());
 }
 
-// A line end, then each value as printf(con, "%g\t", value) would write
-// it: one row of a matrix.
-void print_row(Console& con, const float* first, const float* last);
+// What a printf laid out from some column, kept so that the same template
+// and values from that column again are a copy of its bytes: for output
+// that recurs alike, as the element prompts do in every pass of an order.
+struct Memo {
+    int from = -1;  // the column it was laid out from; -1 when none
+    int to = 0;
+    std::uint8_t size = 0;
+    std::array<char, 16> bytes{};
+};
+
+// Lays the template out, keeping the result in the memo; writes the memo's
+// bytes again, from its column.
+void print_kept(Console& con, Memo& memo, std::string_view format, const Arg* args, std::size_t count);
+void print_kept(Console& con, const Memo& memo);
+
+// printf, through a memo that the caller keeps for this template and
+// these values alone.
+template <class... Values>
+void printf_kept(Console& con, Memo& memo, std::string_view format, Values... values) {
+    if (memo.from == con.out.column) {
+        print_kept(con, memo);
+        return;
+    }
+    const std::array<Arg, sizeof...(Values)> args{Arg(values)...};
+    print_kept(con, memo, format, args.data(), args.size());
+}
+
+// A line end, then each text followed by a tab, as printf(con, "%g\t")
+// writes each value: one row of a matrix.
+void print_row(Console& con, const Text* first, const Text* last);
 
 // Input: the words and the number reads (input.cpp).
 enum class Got { number, not_a_number, end };

@@ -350,6 +350,83 @@ TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
     expect_agreement(words);
 }
 
+// The usual words, read from their digits as an exact integer and a power
+// of ten: of every shape the quick reading takes, at random, and on or
+// next to the ties between two floats that such words can write.
+TEST(NumberWords, UsualWordsReadAsTheCLibraryReadsThem) {
+    std::mt19937_64 random(20261223);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same words every run
+    const auto below = [&random](std::uint64_t n) { return random() % n; };
+    // The digits with a point placed among them (or none) and the exponent
+    // that keeps the value, or any other exponent.
+    const auto written = [&](const std::string& digits, int exponent) {
+        std::string word = below(4) == 0 ? "-" : below(8) == 0 ? "+" : "";
+        const std::size_t point = below(digits.size() + 2);
+        if (point > digits.size()) {
+            word += digits;
+        } else {
+            word += digits.substr(0, point) + "." + digits.substr(point);
+            exponent += static_cast<int>(digits.size() - point);
+        }
+        if (exponent != 0 || below(4) == 0) {
+            word += below(2) == 0 ? "e" : "E";
+            word += exponent < 0 ? "-" : below(3) == 0 ? "+" : "";
+            word += std::to_string(exponent < 0 ? -exponent : exponent);
+        }
+        return word;
+    };
+    const auto random_digits = [&](std::size_t count) {
+        std::string digits(count, '0');
+        std::generate(digits.begin(), digits.end(), [&] { return static_cast<char>('0' + below(10)); });
+        return digits;
+    };
+    std::vector<std::string> words;
+    for (int k = 0; k < 60000; ++k) {
+        // Small integers and exponents, as typed; then any 19 digits or
+        // fewer with exponents from far below the float range to beyond it.
+        const bool small = k % 2 == 0;
+        const std::string digits = random_digits(1 + below(small ? 8 : 19));
+        words.push_back(written(digits, static_cast<int>(below(small ? 21 : 101)) - (small ? 10 : 60)));
+    }
+    for (int k = 0; k < 40000; ++k) {
+        // The tie between a float and the next one up, where that takes 19
+        // digits or fewer (floats from 2^9 on), and one unit in the last
+        // digit below and above it.
+        const int binade = 9 + static_cast<int>(below(55));
+        const float f = std::ldexp(1.0F + static_cast<float>(below(1U << 23)) / 8388608.0F, binade);
+        const double tie = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, HUGE_VALF))) / 2;
+        char text[64];
+        (void)std::snprintf(text, sizeof text, "%.30f", tie);
+        std::string digits(text);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        const std::size_t point = digits.find('.');
+        const int exponent = -static_cast<int>(digits.size() - point - 1);
+        digits.erase(point, 1);
+        if (digits.size() > 19) {
+            continue;
+        }
+        words.push_back(written(digits, exponent));
+        std::string next = digits;
+        for (std::size_t i = next.size(); i-- > 0;) {
+            if (next[i] != '9') {
+                ++next[i];
+                break;
+            }
+            next[i] = '0';
+        }
+        words.push_back(written(next, exponent));
+        std::string before = digits;
+        for (std::size_t i = before.size(); i-- > 0;) {
+            if (before[i] != '0') {
+                --before[i];
+                break;
+            }
+            before[i] = '9';
+        }
+        words.push_back(written(before, exponent));
+    }
+    expect_agreement(words);
+}
+
 }  // namespace
 
 TEST(Widths, AreTheColumnsATerminalGives) {
