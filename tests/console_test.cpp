@@ -212,6 +212,28 @@ TEST(NextWord, TakesAVeryLongLineWhole) {
     EXPECT_EQ(console::next_word(con), std::string_view("8"));
 }
 
+TEST(NextWord, AWordOfTheLongestSizeIsANumberAndOneByteMoreIsNot) {
+    // In a pipe whose bytes are all at hand, and in a line edited at a
+    // terminal. Leading zeros, then 7: the value shows all of it was read.
+    for (const bool at_terminal : {false, true}) {
+        for (const std::size_t size : {console::kLongestWord, console::kLongestWord + 1}) {
+            SCOPED_TRACE(std::string(at_terminal ? "terminal, " : "pipe, ") + std::to_string(size));
+            const std::string keys = std::string(size - 1, '0') + "7 2\n3\n";
+            Console con = console::in_memory(keys, at_terminal);
+            float v = 0.0F;
+            if (size > console::kLongestWord) {
+                EXPECT_EQ(console::scanf(con, v), Got::not_a_number);
+                console::drop_line(con);
+            } else {
+                ASSERT_EQ(console::scanf(con, v), Got::number);
+                EXPECT_EQ(v, 7.0F);
+            }
+            ASSERT_EQ(console::scanf(con, v), Got::number);
+            EXPECT_EQ(v, size > console::kLongestWord ? 3.0F : 2.0F);
+        }
+    }
+}
+
 // How the reader and the C library disagree on `word`; empty when they agree.
 std::string disagreement(const std::string& word) {
     const std::string line = word + "\n";

@@ -78,6 +78,10 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     void type(std::string_view keys);
+    // Types keys more than the terminal holds, reading what the program
+    // echoes meanwhile, so that neither side waits on the other for good.
+    // False when the program stops taking them for `seconds`.
+    bool type_while_reading(std::string_view keys, double seconds = 20.0);
     // Reads until `text` has appeared after the last match; false after
     // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);

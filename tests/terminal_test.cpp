@@ -205,6 +205,28 @@ TEST(AtATerminal, ALineOfFiveThousandCharactersIsReadWordByWord) {
     }
 }
 
+TEST(AtATerminal, AWordOfOneMebibyteIsANumberAndOneByteMoreIsNot) {
+    // Leading zeros, then 7: a word whose value shows whether all of it was read.
+    const std::size_t mebibyte = std::size_t{1} << 20;
+    for (const std::size_t size : {mebibyte, mebibyte + 1}) {
+        SCOPED_TRACE(size);
+        process::Terminal term(CRAMER_BINARY);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        term.type("1\n");
+        ASSERT_TRUE(term.wait_for("e11=\t"));
+        ASSERT_TRUE(term.type_while_reading(std::string(size - 1, '0') + "7 2\n"));
+        if (size > mebibyte) {
+            ASSERT_TRUE(term.wait_for("\r\nNot a number, please type it again.\r\ne11=\t", 10.0)) << term.seen().size();
+            term.type("7 2\n");
+        }
+        EXPECT_TRUE(term.wait_for("Matrix A:\r\n\r\n7\t\r\n", 10.0)) << term.seen().size();
+        EXPECT_TRUE(term.wait_for("x[1]=\t2/7=\t0.285714\r\n")) << term.seen().substr(term.seen().size() - 400);
+        if (size == mebibyte) {
+            EXPECT_EQ(term.seen().find("Not a number"), std::string::npos);
+        }
+    }
+}
+
 TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
