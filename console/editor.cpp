@@ -226,7 +226,9 @@ void redraw(Console& con) {
 }  // namespace editor
 
 std::optional<char> getche(Console& con) {
-    if (!healthy(con)) {
+    // Keys typed after Ctrl+D may wait in the bytes at hand: the input has
+    // ended all the same.
+    if (!healthy(con) || con.in.ended) {
         return std::nullopt;
     }
     if (!con.in.terminal) {

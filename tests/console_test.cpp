@@ -437,6 +437,18 @@ TEST(Editor, KeysTypedAheadAreShownAtThePromptsThatTakeThem) {
     EXPECT_EQ(console::output(con), "cn=2 5\nn=n=3\n");
 }
 
+TEST(Editor, NoKeyIsTakenOnceCtrlDHasEndedTheInput) {
+    Console con = console::in_memory(
+        "5\x04"
+        "c",
+        true);
+    int n = 0;
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(console::getche(con), std::nullopt);
+    EXPECT_EQ(console::output(con), "5");
+}
+
 TEST(Editor, AWordBeyondTheLimitIsNotANumberAndItsLineIsDropped) {
     const std::string keys = std::string(console::kLongestWord + 1, '1') + " 2\n3\n";
     Console con = console::in_memory(keys, true);

@@ -113,6 +113,19 @@ TEST(AtATerminal, CtrlDEndsTheInputAtThePromptAndAtTheMenu) {
     }
 }
 
+TEST(AtATerminal, KeysTypedAfterCtrlDAreNotTaken) {
+    // In one write, as keys typed ahead arrive: the order, Ctrl+D, then a
+    // menu key that must not start another system.
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type(
+        "0\x04"
+        "c");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_TRUE(ends_with(term.seen(), std::string(kMenuPrompt) + "\r\n")) << term.seen();
+    EXPECT_EQ(count(term.seen(), kTitle), 1U) << term.seen();
+}
+
 TEST(AtATerminal, ABadWordIsAskedForAgainOnTheSameLine) {
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
