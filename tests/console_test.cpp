@@ -397,6 +397,12 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
         {"\x04" "5\n", {}, ""},                                        // ... and nothing after it
         {"1\r2\r\n", {"1", "2"}, "1\n2\n\n"},                           // CR or LF is Enter
         {"x\xc3\xa9\x7f" "y\n", {"xy"}, "x\xc3\xa9\b \by\n"},           // one character, one column
+        // No character: C1 controls, overlong forms, a surrogate, past U+10FFFF.
+        {"1\xc2\x85" "2\xc0\x80" "3\xe0\x80\x80" "4\xed\xa0\x80" "5\xf4\x90\x80\x80" "6\n", {"123456"}, "123456\n"},
+        // ... and the first characters past those, each one column.
+        {"\xc2\xa0\xe0\xa0\x80\xed\x9f\xbb\xf0\x90\x80\x80\xf4\x8f\xbf\xbd\x7f\n",
+         {"\xc2\xa0\xe0\xa0\x80\xed\x9f\xbb\xf0\x90\x80\x80"},
+         "\xc2\xa0\xe0\xa0\x80\xed\x9f\xbb\xf0\x90\x80\x80\xf4\x8f\xbf\xbd\b \b\n"},
     };
     // clang-format on
     for (const EditCase& c : cases) {
