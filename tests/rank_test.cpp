@@ -239,7 +239,7 @@ TEST_P(ExactRanks, AgreeWithExactArithmetic) {
     Table t(c.ab.size());
     for (int i = 1; i <= n; ++i) {
         const std::vector<float>& row = c.ab[static_cast<std::size_t>(i - 1)];
-        ASSERT_EQ(row.size(), static_cast<std::size_t>(n + 1));
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(n) + 1);
         for (int j = 1; j <= n + 1; ++j) {
             const float v = row[static_cast<std::size_t>(j - 1)];
             ASSERT_TRUE(std::isfinite(v));
@@ -248,7 +248,7 @@ TEST_P(ExactRanks, AgreeWithExactArithmetic) {
         }
     }
     const int rank_a = rank_of(t, static_cast<std::size_t>(n));
-    const int rank_ab = rank_of(t, static_cast<std::size_t>(n + 1));
+    const int rank_ab = rank_of(t, static_cast<std::size_t>(n) + 1);
     // The case is what it says it is.
     ASSERT_EQ(rank_a, c.rank_a);
     ASSERT_EQ(rank_ab, c.rank_ab);
