@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Keys typed at a terminal, through the line editor of the in-memory
-// console: printable characters, in UTF-8 too (and bytes cut short or no
-// character at all), Backspace (DEL and Ctrl+H), Ctrl+U, Ctrl+W,
-// escape sequences whole and cut, CR and LF, Ctrl+D. Prompts of every
-// length come before the reads, as the dialogue's do, and number reads
-// and key reads take turns.
+// console: printable characters, in UTF-8 too, of one column, of two and
+// of none (and bytes cut short or no character at all), Backspace (DEL
+// and Ctrl+H), Ctrl+U, Ctrl+W, escape sequences whole and cut, CR and LF,
+// Ctrl+D. Prompts of every length come before the reads, as the
+// dialogue's do, and number reads and key reads take turns.
 //
 // After every line and every key read, a terminal model of what was
 // written (screen.h) must show exactly the line the reader takes, at the
@@ -35,7 +35,7 @@ namespace harness::editing {
 // bytes, or one that comes often: keys of every kind a terminal sends, and
 // bytes no key is made of.
 // clang-format off
-constexpr std::array<std::string_view, 77> kKeys = {
+constexpr std::array<std::string_view, 87> kKeys = {
     // Characters of one column.
     "\xc3\xa9", "\xc3\x9f", "\xe2\x82\xac", "\xd0\xb6", "\xc2\xb7", "\xe2\x88\x92", "\xc2\xbd",
     // Control characters in UTF-8, and bytes that are no character:
@@ -54,6 +54,9 @@ constexpr std::array<std::string_view, 77> kKeys = {
     // Words and blanks.
     " ", " ", "  ", "0", "1", "7", "-", ".", "e", "1.5e3 ", "-0.25 ", "+7 ", ".5 ", "1e-46 ", "3.4028235e38 ",
     "123456789012 ", "1e39 ",
+    // Characters of two columns, and marks of none.
+    "\xef\xbc\x92", "\xef\xbc\x8e", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xe3\x83\xbc",
+    "\xcc\x81", "\xcc\x88", "e\xcc\x81", "1\xcc\xb8", "\xe2\x80\x8b",
 };
 // clang-format on
 
