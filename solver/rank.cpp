@@ -67,121 +67,228 @@ Dyadic split(float v) {
 // may divide a non-zero det), and then the exact ranks decide.
 //
 // p = 2^31 - 1 keeps it all in 64-bit integers and cheap: 2^31 = 1 modulo
-// p, so 2^e is 2^(e mod 31) and a reduction is two folds of the high bits
+// p, so 2^e is 2^(e mod 31) and a reduction is a fold of the high bits
 // onto the low ones, no division.
 constexpr std::uint64_t kPrime = (std::uint64_t{1} << 31) - 1;
-
-// A residue, not always fully reduced: below 2^31 + 2^23, so that zero is
-// 0 or p. The elimination's pivot * x + (2p - lead) * y then stays below
-// 2^62.1 + 2^63.1 < 2^64.
-using Residue = std::uint32_t;
 
 // x up to a multiple of p: the bits above the 31st folded onto the low
 // ones, below 2^31 + x / 2^31.
 constexpr std::uint64_t fold_once(std::uint64_t x) { return (x & kPrime) + (x >> 31); }
 
-// Below 2^31 + 2^33 after one fold, below 2^31 + 8 after the second.
-constexpr Residue fold(std::uint64_t x) { return static_cast<Residue>(fold_once(fold_once(x))); }
-
+// Residues are not always fully reduced, only below 2^31 + 2^24, so that
+// zero is 0 or p.
 constexpr bool is_zero_mod(std::uint64_t r) { return r == 0 || r == kPrime; }
 
-// For each biased exponent field: the significand's implicit bit and
-// 2^(e mod 31), with e the exponent of the significand's last bit; the
-// subnormals' field 0 has no implicit bit and the exponent of field 1.
+// For the sign and exponent field of a binary32 value (its top nine bits):
+// the significand's implicit bit and +-2^(e mod 31) as a residue below p,
+// with e the exponent of the significand's last bit; the subnormals' field
+// 0 has no implicit bit and the exponent of field 1. Infinities and NaNs
+// get a lead bit no finite value has, which marks them.
 struct Scale {
     std::uint32_t lead = 0;
     std::uint32_t power = 0;
 };
 
-constexpr std::array<Scale, 256> kScales = [] {
-    std::array<Scale, 256> scales{};
-    for (int field = 0; field < 256; ++field) {
+constexpr std::uint32_t kNotFinite = std::uint32_t{1} << 31;
+
+constexpr std::array<Scale, 512> kScales = [] {
+    std::array<Scale, 512> scales{};
+    for (int top = 0; top < 512; ++top) {
+        const int field = top & 0xff;
         const int e = (field == 0 ? 1 : field) - 150;
-        scales[static_cast<std::size_t>(field)] = {field == 0 ? 0U : 0x800000U, 1U << (((e % 31) + 31) % 31)};
+        const std::uint32_t power = 1U << (((e % 31) + 31) % 31);
+        Scale& s = scales[static_cast<std::size_t>(top)];
+        s.lead = field == 255 ? kNotFinite : field == 0 ? 0U : 0x800000U;
+        s.power = top < 256 ? power : static_cast<std::uint32_t>(kPrime) - power;
     }
     return scales;
 }();
-
-constexpr std::uint32_t kExponentField = 0x7f800000U;
-
-// The residue of a finite value from its bits. The magnitude m < 2^24
-// times at most 2^30 is below 2^54, so one fold takes it below 2^31 + 2^23;
-// its negative 2p - r is below 2^32. One more fold, of whichever the sign
-// picks (no branch: the signs of a session's elements are random), takes
-// it below 2^31 + 1.
-Residue residue(std::uint32_t bits) {
-    const Scale& scale = kScales[(bits >> 23) & 0xffU];
-    const std::uint64_t m = (bits & 0x7fffffU) | scale.lead;
-    const std::uint64_t r = fold_once(m * scale.power);
-    return static_cast<Residue>(fold_once((bits >> 31) != 0 ? 2 * kPrime - r : r));
-}
 
 // A row of residues in 64-bit lanes, with one column to spare past the
 // last, so that columns go in pairs: the spare holds 0, and stays 0.
 using ResidueRow = std::array<std::uint64_t, kSize + 1>;
 using Residues = std::array<ResidueRow, kSize>;
 
-// Row becomes pivot * row + minus_lead * top in the columns from `from`
-// to n. With SSE2 (every x86-64) two columns at once: pmuludq multiplies
-// the low 32 bits of two lanes into two 64-bit products, exactly what
-// each column needs, in a third of the scalar instructions.
-void combine(ResidueRow& row, const ResidueRow& top, std::uint64_t pivot, std::uint64_t minus_lead, int from, int n) {
+// The residue of a finite value from its bits, below 2^31 + 2^24: m < 2^24
+// times a power below 2^31 is below 2^55, and one fold takes it there.
+std::uint64_t residue(std::uint32_t bits, std::uint32_t& marks) {
+    const Scale& scale = kScales[bits >> 23];
+    const std::uint32_t m = (bits & 0x7fffffU) | scale.lead;
+    marks |= m;
+    return fold_once(std::uint64_t{m} * scale.power);
+}
+
 #if defined(__SSE2__)
-    const __m128i p = _mm_set1_epi64x(static_cast<long long>(pivot));
-    const __m128i q = _mm_set1_epi64x(static_cast<long long>(minus_lead));
+// Four residues at once, as residue() makes them. SSE2 has no table
+// lookup, so the power is built: e mod 31 by a multiply-high (y * 2115 /
+// 2^16 is y / 31 rounded down for every y up to 260), 2^k as the float
+// with that exponent converted to an integer, and -2^k as p - 2^k, which
+// is ~2^k with the top bit cleared. pmuludq takes lanes 0 and 2, so the
+// residues come out as (j, j + 2) and (j + 1, j + 3): a column order the
+// same in every row, which keeps the determinant zero or not.
+void four_residues(const float* from, std::uint64_t* to, __m128i& marks) {
+    const __m128i bits = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from)));
+    const __m128i byte = _mm_set1_epi32(0xff);
+    const __m128i field = _mm_and_si128(_mm_srli_epi32(bits, 23), byte);
+    marks = _mm_or_si128(marks, _mm_cmpeq_epi32(field, byte));
+    const __m128i lead = _mm_andnot_si128(_mm_cmpeq_epi32(field, _mm_setzero_si128()), _mm_set1_epi32(0x800000));
+    const __m128i m = _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7fffff)), lead);
+    // The field is below 2^16, so 16-bit operations see it alone in each
+    // lane's low half; e = field - 150 = field + 5 modulo 31.
+    const __m128i y = _mm_add_epi32(_mm_max_epi16(field, _mm_set1_epi32(1)), _mm_set1_epi32(5));
+    const __m128i k = _mm_sub_epi32(y, _mm_mullo_epi16(_mm_mulhi_epu16(y, _mm_set1_epi32(2115)), _mm_set1_epi32(31)));
+    const __m128i power = _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(127)), 23)));
+    const __m128i signed_power =
+        _mm_and_si128(_mm_xor_si128(power, _mm_srai_epi32(bits, 31)), _mm_set1_epi32(static_cast<int>(kPrime)));
     const __m128i low = _mm_set1_epi64x(static_cast<long long>(kPrime));
-    for (int j = from; j <= n; j += 2) {
-        auto* const at = &row[static_cast<std::size_t>(j)];
-        const __m128i x = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(at)));
-        const __m128i y =
-            _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(&top[static_cast<std::size_t>(j)])));
-        __m128i v = _mm_add_epi64(_mm_mul_epu32(x, p), _mm_mul_epu32(y, q));
-        v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));  // fold_once
-        v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));
-        _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(at)), v);
+    const __m128i even = _mm_mul_epu32(m, signed_power);
+    const __m128i odd = _mm_mul_epu32(_mm_shuffle_epi32(m, 0xf5), _mm_shuffle_epi32(signed_power, 0xf5));
+    _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to)),
+                     _mm_add_epi64(_mm_and_si128(even, low), _mm_srli_epi64(even, 31)));
+    _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + 2)),
+                     _mm_add_epi64(_mm_and_si128(odd, low), _mm_srli_epi64(odd, 31)));
+}
+#endif
+
+// Rows 1 to N of A as residues, 0 in the spare column; false when an
+// element is not finite.
+template <int N>
+bool residues_of(const Matrix& a, Residues& r) {
+    std::uint32_t marks = 0;
+    std::size_t j = 1;
+#if defined(__SSE2__)
+    __m128i vector_marks = _mm_setzero_si128();
+    for (; j + 3 <= N; j += 4) {
+        for (std::size_t i = 1; i <= N; ++i) {
+            four_residues(&a[i][j], &r[i][j], vector_marks);
+        }
     }
-#else
-    for (auto j = static_cast<std::size_t>(from); j <= static_cast<std::size_t>(n); ++j) {
-        row[j] = fold(pivot * row[j] + minus_lead * top[j]);
+    if (_mm_movemask_epi8(vector_marks) != 0) {
+        marks = kNotFinite;
     }
 #endif
+    for (; j <= N; ++j) {
+        for (std::size_t i = 1; i <= N; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &a[i][j], sizeof bits);
+            r[i][j] = residue(bits, marks);
+        }
+    }
+    for (std::size_t i = 1; i <= N; ++i) {
+        r[i][N + 1] = 0;
+    }
+    return (marks & kNotFinite) == 0;
+}
+
+// Rows c + 1 to n become pivot * row - lead * row c, lead being the row's
+// element in column c, in the columns from c + 1 to c + 2 * Pairs (the
+// spare one included when n - c is odd). All values stay below 2^31 + 2^24
+// and the multipliers below 2^32, so pivot * x + (2p - lead) * y is below
+// 2^62.1 + 2^63.1 < 2^64; two folds take it below 2^31 + 8.
+template <int Pairs>
+void reduce_below(Residues& r, int c, int n) {
+    const ResidueRow& top = r[static_cast<std::size_t>(c)];
+    const std::uint64_t pivot = top[static_cast<std::size_t>(c)];
+    const auto first = static_cast<std::size_t>(c) + 1;
+#if defined(__SSE2__)
+    // pmuludq multiplies the low 32 bits of two 64-bit lanes into two
+    // 64-bit products: two columns at once, on every x86-64.
+    const __m128i p = _mm_set1_epi64x(static_cast<long long>(pivot));
+    const __m128i low = _mm_set1_epi64x(static_cast<long long>(kPrime));
+    __m128i y[Pairs];  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
+    for (std::size_t k = 0; k < Pairs; ++k) {
+        y[k] = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(&top[first + 2 * k])));
+    }
+    for (int i = c + 1; i <= n; ++i) {
+        ResidueRow& row = r[static_cast<std::size_t>(i)];
+        const __m128i q = _mm_set1_epi64x(static_cast<long long>(2 * kPrime - row[static_cast<std::size_t>(c)]));
+        for (std::size_t k = 0; k < Pairs; ++k) {
+            auto* const at = static_cast<__m128i*>(static_cast<void*>(&row[first + 2 * k]));
+            __m128i v = _mm_add_epi64(_mm_mul_epu32(_mm_loadu_si128(at), p), _mm_mul_epu32(y[k], q));
+            v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));  // fold_once
+            v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));
+            _mm_storeu_si128(at, v);
+        }
+    }
+#else
+    for (int i = c + 1; i <= n; ++i) {
+        ResidueRow& row = r[static_cast<std::size_t>(i)];
+        const std::uint64_t minus_lead = 2 * kPrime - row[static_cast<std::size_t>(c)];
+        for (std::size_t j = first; j < first + 2 * Pairs; ++j) {
+            row[j] = fold_once(fold_once(pivot * row[j] + minus_lead * top[j]));
+        }
+    }
+#endif
+}
+
+template <int N>
+bool regular(const Matrix& a) {
+    Residues r;  // NOLINT(cppcoreguidelines-pro-type-member-init): rows 1 to N filled first
+    if (!residues_of<N>(a, r)) {
+        return false;  // infinite or NaN: no rational number, nothing to prove
+    }
+    // Elimination over Z/p. Row i becomes pivot * row i - lead * row c,
+    // which scales the determinant by a unit and so keeps it zero or not;
+    // no inverse is needed.
+    for (int c = 1; c <= N; ++c) {
+        int i = c;
+        while (i <= N && is_zero_mod(r[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)])) {
+            ++i;
+        }
+        if (i > N) {
+            return false;
+        }
+        if (i != c) {
+            std::swap(r[static_cast<std::size_t>(c)], r[static_cast<std::size_t>(i)]);
+        }
+        switch ((N - c + 1) / 2) {
+            case 4:
+                reduce_below<4>(r, c, N);
+                break;
+            case 3:
+                reduce_below<3>(r, c, N);
+                break;
+            case 2:
+                reduce_below<2>(r, c, N);
+                break;
+            case 1:
+                reduce_below<1>(r, c, N);
+                break;
+            default:
+                break;  // the last column: no row below
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 bool surely_regular(const Matrix& a, int n) {
+    static_assert(kMaxOrder == 9, "an order for each case below");
     assert(n <= kMaxOrder);
-    Residues r{};
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &a[i][j], sizeof bits);
-            if ((bits & kExponentField) == kExponentField) {
-                return false;  // infinite or NaN: no rational number, nothing to prove
-            }
-            r[i][j] = residue(bits);
-        }
+    // Each order its own code, so that every loop bound is a constant.
+    switch (n) {
+        case 1:
+            return regular<1>(a);
+        case 2:
+            return regular<2>(a);
+        case 3:
+            return regular<3>(a);
+        case 4:
+            return regular<4>(a);
+        case 5:
+            return regular<5>(a);
+        case 6:
+            return regular<6>(a);
+        case 7:
+            return regular<7>(a);
+        case 8:
+            return regular<8>(a);
+        case 9:
+            return regular<9>(a);
+        default:
+            return true;  // order 0: the empty determinant is 1
     }
-    // Elimination over Z/p. Row i becomes pivot * row i - lead * row c,
-    // which scales the determinant by a unit and so keeps it zero or not;
-    // no inverse is needed.
-    for (int c = 1; c <= n; ++c) {
-        int i = c;
-        while (i <= n && is_zero_mod(r[i][c])) {
-            ++i;
-        }
-        if (i > n) {
-            return false;
-        }
-        if (i != c) {
-            std::swap(r[c], r[i]);
-        }
-        const std::uint64_t pivot = r[c][c];
-        for (int row = c + 1; row <= n; ++row) {
-            combine(r[row], r[c], pivot, 2 * kPrime - r[row][c], c + 1, n);
-        }
-    }
-    return true;
 }
 
 // --- The exact ranks ----------------------------------------------------
