@@ -119,34 +119,42 @@ std::uint64_t residue(std::uint32_t bits, std::uint32_t& marks) {
 }
 
 #if defined(__SSE2__)
-// Four residues at once, as residue() makes them. SSE2 has no table
-// lookup, so the power is built: e mod 31 by a multiply-high (y * 2115 /
-// 2^16 is y / 31 rounded down for every y up to 260), 2^k as the float
-// with that exponent converted to an integer, and -2^k as p - 2^k, which
-// is ~2^k with the top bit cleared. pmuludq takes lanes 0 and 2, so the
-// residues come out as (j, j + 2) and (j + 1, j + 3): a column order the
-// same in every row, which keeps the determinant zero or not.
-void four_residues(const float* from, std::uint64_t* to, __m128i& marks) {
-    const __m128i bits = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(from)));
-    const __m128i byte = _mm_set1_epi32(0xff);
-    const __m128i field = _mm_and_si128(_mm_srli_epi32(bits, 23), byte);
-    marks = _mm_or_si128(marks, _mm_cmpeq_epi32(field, byte));
-    const __m128i lead = _mm_andnot_si128(_mm_cmpeq_epi32(field, _mm_setzero_si128()), _mm_set1_epi32(0x800000));
-    const __m128i m = _mm_or_si128(_mm_and_si128(bits, _mm_set1_epi32(0x7fffff)), lead);
-    // The field is below 2^16, so 16-bit operations see it alone in each
-    // lane's low half; e = field - 150 = field + 5 modulo 31.
-    const __m128i y = _mm_add_epi32(_mm_max_epi16(field, _mm_set1_epi32(1)), _mm_set1_epi32(5));
-    const __m128i k = _mm_sub_epi32(y, _mm_mullo_epi16(_mm_mulhi_epu16(y, _mm_set1_epi32(2115)), _mm_set1_epi32(31)));
-    const __m128i power = _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(127)), 23)));
-    const __m128i signed_power =
-        _mm_and_si128(_mm_xor_si128(power, _mm_srai_epi32(bits, 31)), _mm_set1_epi32(static_cast<int>(kPrime)));
-    const __m128i low = _mm_set1_epi64x(static_cast<long long>(kPrime));
-    const __m128i even = _mm_mul_epu32(m, signed_power);
-    const __m128i odd = _mm_mul_epu32(_mm_shuffle_epi32(m, 0xf5), _mm_shuffle_epi32(signed_power, 0xf5));
-    _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to)),
-                     _mm_add_epi64(_mm_and_si128(even, low), _mm_srli_epi64(even, 31)));
-    _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(to + 2)),
-                     _mm_add_epi64(_mm_and_si128(odd, low), _mm_srli_epi64(odd, 31)));
+// Row scaling by a power of two keeps det A zero or not, and times 2^27
+// most elements typed by hand (a few digits, 1/16 <= |v| < 16) become
+// integers below 2^31 in magnitude, whose residues SSE2 makes four at a
+// time with no table: converted to int32 and back, a value that comes back
+// the same was such an integer (an infinity, a NaN, a subnormal or a
+// fraction does not; scaling up never underflows to 0). -2^31 comes back
+// too and is refused: p - 2^31 has no place below 2^31. False when any
+// element of the row is refused; the row is then left to the table.
+template <int N>
+bool scaled_residues_of_row(const std::array<float, kSize>& a, ResidueRow& r) {
+    static_assert(N >= 4, "groups of four");
+    const __m128 scale = _mm_set1_ps(134217728.0F);  // 2^27
+    const __m128i refused = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+    const __m128i prime = _mm_set1_epi32(static_cast<int>(kPrime));
+    __m128 same = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i bad = zero;
+    // Groups of four from column 1; the last one ends at column N and may
+    // overlap the one before, writing the same residues again.
+    const auto group = [&](std::size_t j) {
+        const __m128 v = _mm_mul_ps(_mm_loadu_ps(&a[j]), scale);
+        const __m128i x = _mm_cvttps_epi32(v);
+        same = _mm_and_ps(same, _mm_cmpeq_ps(_mm_cvtepi32_ps(x), v));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi32(x, refused));
+        // -a as p - a, a below 2^31
+        const __m128i residues = _mm_add_epi32(x, _mm_and_si128(_mm_srai_epi32(x, 31), prime));
+        _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(&r[j])), _mm_unpacklo_epi32(residues, zero));
+        _mm_storeu_si128(static_cast<__m128i*>(static_cast<void*>(&r[j + 2])), _mm_unpackhi_epi32(residues, zero));
+    };
+    for (std::size_t j = 1; j + 3 <= N; j += 4) {
+        group(j);
+    }
+    if constexpr (N % 4 != 0) {
+        group(N - 3);
+    }
+    return _mm_movemask_ps(same) == 0xf && _mm_movemask_epi8(bad) == 0;
 }
 #endif
 
@@ -155,27 +163,20 @@ void four_residues(const float* from, std::uint64_t* to, __m128i& marks) {
 template <int N>
 bool residues_of(const Matrix& a, Residues& r) {
     std::uint32_t marks = 0;
-    std::size_t j = 1;
+    for (std::size_t i = 1; i <= N; ++i) {
+        r[i][N + 1] = 0;
 #if defined(__SSE2__)
-    __m128i vector_marks = _mm_setzero_si128();
-    for (; j + 3 <= N; j += 4) {
-        for (std::size_t i = 1; i <= N; ++i) {
-            four_residues(&a[i][j], &r[i][j], vector_marks);
+        if constexpr (N >= 4) {
+            if (scaled_residues_of_row<N>(a[i], r[i])) {
+                continue;
+            }
         }
-    }
-    if (_mm_movemask_epi8(vector_marks) != 0) {
-        marks = kNotFinite;
-    }
 #endif
-    for (; j <= N; ++j) {
-        for (std::size_t i = 1; i <= N; ++i) {
+        for (std::size_t j = 1; j <= N; ++j) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &a[i][j], sizeof bits);
             r[i][j] = residue(bits, marks);
         }
-    }
-    for (std::size_t i = 1; i <= N; ++i) {
-        r[i][N + 1] = 0;
     }
     return (marks & kNotFinite) == 0;
 }
@@ -186,7 +187,7 @@ bool residues_of(const Matrix& a, Residues& r) {
 // and the multipliers below 2^32, so pivot * x + (2p - lead) * y is below
 // 2^62.1 + 2^63.1 < 2^64; two folds take it below 2^31 + 8.
 template <int Pairs>
-void reduce_below(Residues& r, int c, int n) {
+[[gnu::always_inline]] inline void reduce_below(Residues& r, int c, int n) {
     const ResidueRow& top = r[static_cast<std::size_t>(c)];
     const std::uint64_t pivot = top[static_cast<std::size_t>(c)];
     const auto first = static_cast<std::size_t>(c) + 1;
@@ -221,6 +222,132 @@ void reduce_below(Residues& r, int c, int n) {
 #endif
 }
 
+constexpr std::uint64_t fold_twice(std::uint64_t x) { return fold_once(fold_once(x)); }
+
+// Columns c and c + 1 in one pass over the rows from c + 2 down: with T1
+// row c, t1 its pivot, T2 row c + 1 once reduced against T1, t2 its pivot,
+// and l, l' a row's elements in column c before and in column c + 1 after
+// its first step, the two steps make of a row
+//   t2 (t1 row - l T1) - l' T2 = t1 t2 row + t2 (-l) T1 + (-l') T2,
+// three products where the steps take four. The coefficients are below
+// 2^31 + 8 and the values below 2^31 + 2^24, so the sum is below
+// 3.03 * 2^62 < 2^64. minus_second[i] is -l' of row i, below 2^31 + 8.
+template <int Pairs>
+[[gnu::always_inline]] inline void reduce_two_below(Residues& r, int c, int n,
+                                                    const std::array<std::uint64_t, kSize>& minus_second) {
+    const ResidueRow& t1_row = r[static_cast<std::size_t>(c)];
+    const ResidueRow& t2_row = r[static_cast<std::size_t>(c) + 1];
+    const std::uint64_t t2 = t2_row[static_cast<std::size_t>(c) + 1];
+    const std::uint64_t both = fold_twice(t1_row[static_cast<std::size_t>(c)] * t2);
+    const auto first = static_cast<std::size_t>(c) + 2;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi64x(static_cast<long long>(both));
+    const __m128i low = _mm_set1_epi64x(static_cast<long long>(kPrime));
+    __m128i y1[Pairs];  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
+    __m128i y2[Pairs];  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
+    for (std::size_t k = 0; k < Pairs; ++k) {
+        y1[k] = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(&t1_row[first + 2 * k])));
+        y2[k] = _mm_loadu_si128(static_cast<const __m128i*>(static_cast<const void*>(&t2_row[first + 2 * k])));
+    }
+    for (int i = c + 2; i <= n; ++i) {
+        ResidueRow& row = r[static_cast<std::size_t>(i)];
+        const __m128i b =
+            _mm_set1_epi64x(static_cast<long long>(fold_twice(t2 * (2 * kPrime - row[static_cast<std::size_t>(c)]))));
+        const __m128i g = _mm_set1_epi64x(static_cast<long long>(minus_second[static_cast<std::size_t>(i)]));
+        for (std::size_t k = 0; k < Pairs; ++k) {
+            auto* const at = static_cast<__m128i*>(static_cast<void*>(&row[first + 2 * k]));
+            __m128i v = _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(_mm_loadu_si128(at), a), _mm_mul_epu32(y1[k], b)),
+                                      _mm_mul_epu32(y2[k], g));
+            v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));  // fold_once
+            v = _mm_add_epi64(_mm_and_si128(v, low), _mm_srli_epi64(v, 31));
+            _mm_storeu_si128(at, v);
+        }
+    }
+#else
+    for (int i = c + 2; i <= n; ++i) {
+        ResidueRow& row = r[static_cast<std::size_t>(i)];
+        const std::uint64_t b = fold_twice(t2 * (2 * kPrime - row[static_cast<std::size_t>(c)]));
+        const std::uint64_t g = minus_second[static_cast<std::size_t>(i)];
+        for (std::size_t j = first; j < first + 2 * Pairs; ++j) {
+            row[j] = fold_twice(both * row[j] + b * t1_row[j] + g * t2_row[j]);
+        }
+    }
+#endif
+}
+
+// Rows c + 1 to n against row c, or, with two rows or more below it,
+// columns c and c + 1 at once. Returns the next column, or 0 when a column
+// has no pivot: then det A is 0 modulo p.
+template <int N>
+int eliminate_from(Residues& r, int c) {
+    int i = c;
+    while (i <= N && is_zero_mod(r[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)])) {
+        ++i;
+    }
+    if (i > N) {
+        return 0;
+    }
+    if (i != c) {
+        std::swap(r[static_cast<std::size_t>(c)], r[static_cast<std::size_t>(i)]);
+    }
+    if (c + 2 > N) {
+        if (c + 1 == N) {
+            reduce_below<1>(r, c, N);
+        }
+        return c + 1;
+    }
+    // Every row's element in column c + 1 after the first step, negated:
+    // l * T1[c + 1] + t1 * (2p - x), below 2^62.1 + 2^63.1 < 2^64.
+    const auto at = static_cast<std::size_t>(c);
+    const std::uint64_t t1 = r[at][at];
+    const std::uint64_t next = r[at][at + 1];
+    std::array<std::uint64_t, kSize>
+        minus_second;  // NOLINT(cppcoreguidelines-pro-type-member-init): rows c + 1 to N set below
+    int second = 0;
+    for (auto k = static_cast<std::size_t>(c) + 1; k <= static_cast<std::size_t>(N); ++k) {
+        minus_second[k] = fold_twice(r[k][at] * next + t1 * (2 * kPrime - r[k][at + 1]));
+        if (second == 0 && !is_zero_mod(minus_second[k])) {
+            second = static_cast<int>(k);
+        }
+    }
+    if (second == 0) {
+        return 0;  // column c + 1 is all zero below row c after the first step
+    }
+    if (second != c + 1) {
+        std::swap(r[at + 1], r[static_cast<std::size_t>(second)]);
+        std::swap(minus_second[at + 1], minus_second[static_cast<std::size_t>(second)]);
+    }
+    switch ((N - c + 1) / 2) {
+        case 4:
+            reduce_below<4>(r, c, c + 1);
+            break;
+        case 3:
+            reduce_below<3>(r, c, c + 1);
+            break;
+        case 2:
+            reduce_below<2>(r, c, c + 1);
+            break;
+        default:
+            reduce_below<1>(r, c, c + 1);
+            break;
+    }
+    switch ((N - c) / 2) {
+        case 4:
+            reduce_two_below<4>(r, c, N, minus_second);
+            break;
+        case 3:
+            reduce_two_below<3>(r, c, N, minus_second);
+            break;
+        case 2:
+            reduce_two_below<2>(r, c, N, minus_second);
+            break;
+        default:
+            reduce_two_below<1>(r, c, N, minus_second);
+            break;
+    }
+    return c + 2;
+}
+
 template <int N>
 bool regular(const Matrix& a) {
     Residues r;  // NOLINT(cppcoreguidelines-pro-type-member-init): rows 1 to N filled first
@@ -230,32 +357,10 @@ bool regular(const Matrix& a) {
     // Elimination over Z/p. Row i becomes pivot * row i - lead * row c,
     // which scales the determinant by a unit and so keeps it zero or not;
     // no inverse is needed.
-    for (int c = 1; c <= N; ++c) {
-        int i = c;
-        while (i <= N && is_zero_mod(r[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)])) {
-            ++i;
-        }
-        if (i > N) {
+    for (int c = 1; c <= N;) {
+        c = eliminate_from<N>(r, c);
+        if (c == 0) {
             return false;
-        }
-        if (i != c) {
-            std::swap(r[static_cast<std::size_t>(c)], r[static_cast<std::size_t>(i)]);
-        }
-        switch ((N - c + 1) / 2) {
-            case 4:
-                reduce_below<4>(r, c, N);
-                break;
-            case 3:
-                reduce_below<3>(r, c, N);
-                break;
-            case 2:
-                reduce_below<2>(r, c, N);
-                break;
-            case 1:
-                reduce_below<1>(r, c, N);
-                break;
-            default:
-                break;  // the last column: no row below
         }
     }
     return true;
