@@ -443,6 +443,113 @@ TEST(Ranks, TheFilterRefusesAnInfiniteElement) {
     }
 }
 
+// det A modulo 2^31 - 1 the plain way, each value's residue from its
+// exact m * 2^e and an elimination with inverses: the filter must find a
+// matrix regular exactly when this is not zero.
+bool determinant_mod_prime_is_nonzero(const Matrix& a, int n) {
+    constexpr std::uint64_t p = (std::uint64_t{1} << 31) - 1;
+    const auto power = [](std::uint64_t base, std::uint64_t e) {
+        std::uint64_t result = 1;
+        for (base %= p; e > 0; e >>= 1, base = base * base % p) {
+            if ((e & 1) != 0) {
+                result = result * base % p;
+            }
+        }
+        return result;
+    };
+    std::vector<std::vector<std::uint64_t>> m(n, std::vector<std::uint64_t>(n));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            int e = 0;
+            const float f = std::frexp(std::fabs(a[i + 1][j + 1]), &e);
+            const auto whole = static_cast<std::uint64_t>(std::ldexp(f, 24));  // exact: 24 bits
+            e -= 24;
+            const std::uint64_t two_to_e = e >= 0 ? power(2, e) : power(power(2, p - 2), -e);
+            const std::uint64_t r = whole % p * two_to_e % p;
+            m[i][j] = std::signbit(a[i + 1][j + 1]) ? (p - r) % p : r;
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        while (pivot < n && m[pivot][c] == 0) {
+            ++pivot;
+        }
+        if (pivot == n) {
+            return false;
+        }
+        std::swap(m[c], m[pivot]);
+        const std::uint64_t inverse = power(m[c][c], p - 2);
+        for (int i = c + 1; i < n; ++i) {
+            const std::uint64_t f = m[i][c] * inverse % p;
+            for (int j = c; j < n; ++j) {
+                m[i][j] = (m[i][j] + (p - f) * m[c][j]) % p;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(Ranks, TheFilterDecidesAsDetModuloThePrime) {
+    // Values of every path a residue can take: short decimals (made
+    // integers by a power of two), the edges of that range (16 and -16,
+    // 1/16 and a little less), wide and subnormal ones, 24-bit integers,
+    // zeros; and matrices made singular by a row that is a multiple of
+    // another, or with the second pivot of a pair of columns 0.
+    const std::vector<float> pool = {
+        0.0F,   -0.0F,   1.0F,        -1.0F,        2.5F,          -7.25F,         5.53F,    -0.47F,          9.99F,
+        -0.01F, 16.0F,   -16.0F,      15.999999F,   -15.999999F,   0.0625F,        -0.0624F, 1e-30F,          3e30F,
+        1e-40F, -1e-44F, 16777215.0F, -16777213.0F, 2147483648.0F, -2147483648.0F, 3.4e38F,  -1.17549435e-38F};
+    std::mt19937 random(31U);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same matrices on every run
+    int regular = 0;
+    int singular = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int n = 1 + static_cast<int>(random() % solver::kMaxOrder);
+        Matrix a{};
+        const bool decimals = random() % 2 == 0;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                a[i][j] = decimals ? static_cast<float>(static_cast<int>(random() % 2001) - 1000) / 100.0F
+                                   : pool[random() % pool.size()];
+            }
+        }
+        switch (random() % 4) {
+            case 0:
+                if (n >= 2) {  // a row twice another, or minus it
+                    const int from = 1 + static_cast<int>(random() % n);
+                    const int to = 1 + (from + static_cast<int>(random() % (n - 1))) % n;
+                    const float factor = random() % 2 == 0 ? 2.0F : -1.0F;
+                    for (int j = 1; j <= n; ++j) {
+                        a[to][j] = factor * a[from][j];
+                    }
+                }
+                break;
+            case 1:
+                if (n >= 3) {  // rows 1 and 2 proportional in columns 1 and 2
+                    a[2][1] = 2.0F * a[1][1];
+                    a[2][2] = 2.0F * a[1][2];
+                }
+                break;
+            default:
+                break;
+        }
+        bool finite = true;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                finite = finite && std::isfinite(a[i][j]);
+            }
+        }
+        if (!finite) {
+            continue;
+        }
+        const bool expected = determinant_mod_prime_is_nonzero(a, n);
+        ASSERT_EQ(solver::surely_regular(a, n), expected) << "round " << round << ", n=" << n;
+        (expected ? regular : singular) += 1;
+    }
+    // Both verdicts met often, or the table above says little.
+    EXPECT_GT(regular, 5000);
+    EXPECT_GT(singular, 2000);
+}
+
 TEST(Ranks, OrderZeroIsRegular) {
     const Matrix a{};
     EXPECT_TRUE(solver::surely_regular(a, 0));
