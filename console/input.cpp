@@ -1,8 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -112,43 +108,21 @@ std::optional<char> following_byte(Console& con) {
 
 }  // namespace bytes
 
-namespace {
-
-bool same_terminal(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-           first.st_rdev == second.st_rdev;
-}
-
-// Where the echo of typed keys goes when the output is not that terminal.
-int echo_fd(int terminal_fd) {
-    const int flags = fcntl(terminal_fd, F_GETFL);
-    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
-        return terminal_fd;
-    }
-    char name[256] = {};
-    const int fd = ttyname_r(terminal_fd, name, sizeof name) != 0 ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return fd >= 0 ? fd : terminal_fd;  // a write there fails and the echo is dropped
-}
-
-}  // namespace
-
 Console standard(const terminal::ProgramMode& mode) {
     Console con;
-    con.in.fd = STDIN_FILENO;
+    con.in.fd = terminal::kStandardInput;
     con.in.terminal = mode.active();
     con.in.keys = mode.keys();
     // Not filled: only what a read puts there is ever looked at.
     con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
     con.in.chunk_size = kChunk;
-    con.out.fd = STDOUT_FILENO;
-    con.out.terminal = isatty(STDOUT_FILENO) == 1;
+    con.out.fd = terminal::kStandardOutput;
+    con.out.terminal = terminal::is_terminal(terminal::kStandardOutput);
     if (con.in.terminal) {
-        if (same_terminal(STDIN_FILENO, STDOUT_FILENO)) {
+        if (terminal::same_terminal(terminal::kStandardInput, terminal::kStandardOutput)) {
             con.out.keep_last_line = true;
         } else {
-            con.in.echo.fd = echo_fd(STDIN_FILENO);
+            con.in.echo.fd = terminal::echo_fd(terminal::kStandardInput);
             con.in.echo.terminal = true;
         }
     }

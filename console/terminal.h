@@ -8,6 +8,20 @@
 // resume the program.
 namespace console::terminal {
 
+// The standard streams, numbered as on every platform.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
+// Whether fd is a terminal the program can talk to.
+bool is_terminal(int fd);
+
+// Whether the two are the same terminal.
+bool same_terminal(int a, int b);
+
+// Where the echo of keys typed at the terminal on `terminal_fd` goes when
+// the output is not that terminal.
+int echo_fd(int terminal_fd);
+
 // read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error.
 long read_some(int fd, char* buffer, std::size_t size);
 
