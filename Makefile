@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean verify-format
+.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean verify-format \
+  windows package-windows test-windows
 
 all: build
 
@@ -116,5 +117,16 @@ lint: configure
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
 	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
 
+# Windows, cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64-posix) into
+# build-windows/: the program alone, then the zip of it.
+WINDOWS_BUILD ?= build-windows
+windows:
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(WINDOWS_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target cramer
+
+package-windows: windows
+	$(CMAKE) --build $(WINDOWS_BUILD) --target package_windows
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(WINDOWS_BUILD)
