@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 
@@ -22,6 +23,13 @@ void unread(Console& con);
 // The next byte if it arrives soon: the tail of an escape sequence or of a
 // character comes with its first byte, a key typed after Esc does not.
 std::optional<char> following_byte(Console& con);
+
+constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xc0U) == 0x80U; }
+
+// The continuation bytes of a UTF-8 character whose lead byte is `lead`,
+// appended to `character` (when given); false when they do not all come or
+// `lead` leads no character.
+bool take_continuation(Console& con, unsigned char lead, std::string* character);
 
 // Before a key is read in a pipe: steps over the rest of the line read
 // last, keeping it for the reads after the key.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
 #include "console/numbers.h"
 #include "console/terminal.h"
 #include "console/words.h"
@@ -19,8 +20,9 @@
 // The jobs live in their own files: output.cpp lays text out on the
 // columns and writes it, numbers.cpp holds the number texts, words.cpp the
 // word forms of numbers and their values,
-// input.cpp the queue of bytes, the words and scanf, editor.cpp the line
-// editor of a terminal and the key read, and terminal_posix.cpp the system side
+// input.cpp the queue of bytes, the words and scanf, keys.cpp the keys a
+// terminal's bytes make, editor.cpp the line editor of a terminal and the
+// key read, and terminal_posix.cpp the system side
 // (modes, signals, reads and writes).
 namespace console {
 
@@ -91,14 +93,19 @@ struct Input {
     // A word that goes on past the bytes at hand.
     std::string word;
 
-    // The line editor: the terminal's own keys; where the echo goes when
-    // the output is not that terminal (fd < 0: through the output); the
-    // prompt and column the line being edited started at.
-    terminal::Keys keys;
-    Output echo;
-    bool editing = false;
-    std::string prompt;
-    int start_column = 0;
+    // The line editor of a terminal (editor.cpp).
+    struct Editor {
+        // Where the keys come from, and the terminal's own editing keys.
+        KeySource read_key = keys::from_bytes;
+        terminal::Keys keys;
+        // Where the echo goes when the output is not that terminal (fd < 0:
+        // through the output).
+        Output echo;
+        // The line being edited: the prompt and the column it started at.
+        bool editing = false;
+        std::string prompt;
+        int start_column = 0;
+    } editor;
 };
 
 struct Console {

@@ -3,100 +3,32 @@
 
 #include "console/bytes.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/terminal.h"
 
 namespace console {
 
 namespace {
 
-using bytes::following_byte;
-using bytes::next_byte;
-using bytes::unread;
+using bytes::is_continuation;
 
 constexpr bool is_printable(char ch) { return ch >= 0x20 && ch <= 0x7e; }
 
-constexpr char kEscape = '\x1b';
-
-// Reads the rest of ESC [ ... final or ESC O x; false when the Esc stood alone.
-bool skip_escape_sequence(Console& con) {
-    const std::optional<char> kind = following_byte(con);
-    if (!kind) {
-        return false;
+// A key's text that the line takes as it is: a printable character, or a
+// whole character beyond ASCII.
+bool is_shown(const std::string& text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    if (lead < 0x80) {
+        return text.size() == 1 && is_printable(text.front());
     }
-    if (*kind == 'O') {
-        following_byte(con);
-        return true;
-    }
-    if (*kind != '[') {
-        unread(con);  // Esc, then a key of its own
-        return false;
-    }
-    // Parameters and intermediates are 0x20-0x3f; the final byte 0x40-0x7e.
-    constexpr int kLongestSequence = 32;
-    for (int i = 0; i < kLongestSequence; ++i) {
-        const std::optional<char> ch = following_byte(con);
-        if (!ch || *ch < 0x20 || *ch > 0x3f) {
-            return true;
-        }
-    }
-    return true;
-}
-
-constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xc0U) == 0x80U; }
-
-// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
-// leads no character.
-constexpr int continuations(unsigned char lead) {
-    return lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
-}
-
-// The continuation bytes of a UTF-8 character whose lead byte is `lead`,
-// appended to `character`; false when they do not all come.
-bool take_continuation(Console& con, unsigned char lead, std::string* character) {
-    const int more = continuations(lead);
-    for (int i = 0; i < more; ++i) {
-        const std::optional<char> ch = following_byte(con);
-        if (!ch) {
-            return false;
-        }
-        if (!is_continuation(*ch)) {
-            unread(con);
-            return false;
-        }
-        if (character != nullptr) {
-            *character += *ch;
-        }
-    }
-    return more >= 0;
-}
-
-// Whether `code` is the key the terminal has for a job, or the usual one.
-constexpr bool is_key(unsigned char code, int terminal_key, unsigned char usual) {
-    return code == usual || static_cast<int>(code) == terminal_key;
-}
-
-std::optional<char> terminal_key(Console& con) {
-    for (;;) {
-        const std::optional<char> ch = next_byte(con);
-        if (!ch || is_key(static_cast<unsigned char>(*ch), con.in.keys.end_of_file, '\x04')) {
-            con.in.ended = true;
-            return std::nullopt;
-        }
-        if (*ch == kEscape) {
-            if (skip_escape_sequence(con)) {
-                continue;  // arrows and page keys only scroll
-            }
-            return ch;
-        }
-        (void)take_continuation(con, static_cast<unsigned char>(*ch), nullptr);
-        return ch;
-    }
+    const std::size_t whole = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    return lead >= 0xc2 && lead <= 0xf4 && text.size() == whole;
 }
 
 // Where the line being edited is shown: the output when it goes to the
 // terminal, else the terminal itself, outside the output's columns.
 // cppcheck-suppress constParameter
-Output& screen_of(Console& con) { return con.in.echo.fd >= 0 ? con.in.echo : con.out; }
+Output& screen_of(Console& con) { return con.in.editor.echo.fd >= 0 ? con.in.editor.echo : con.out; }
 
 // One character of the line: its bytes and its one column on the screen.
 void add(Console& con, std::string_view character) {
@@ -128,39 +60,52 @@ void erase_word(Console& con) {
 constexpr std::size_t kEchoHigh = 1 << 16;
 
 // One key of the line being edited; false once the line is done.
-bool edit(Console& con, char ch) {
-    const auto code = static_cast<unsigned char>(ch);
-    const terminal::Keys& keys = con.in.keys;
-    if (code == '\n' || code == '\r') {
-        echo_line_end(screen_of(con));
-        con.in.line += '\n';
-        return false;
-    }
-    if (is_key(code, keys.end_of_file, '\x04')) {
-        con.in.ended = true;  // unechoed; what was typed before it is still read
-        return false;
-    }
-    if (is_key(code, keys.erase, '\x7f') || code == '\b') {
-        erase_last(con);
-    } else if (is_key(code, keys.kill, '\x15')) {
-        while (!con.in.line.empty()) {
+bool edit(Console& con, const Key& key) {
+    switch (key.kind) {
+        case Key::Kind::enter:
+            echo_line_end(screen_of(con));
+            con.in.line += '\n';
+            return false;
+        case Key::Kind::end:
+            con.in.ended = true;  // unechoed; what was typed before it is still read
+            return false;
+        case Key::Kind::erase:
             erase_last(con);
-        }
-    } else if (is_key(code, keys.word_erase, '\x17')) {
-        erase_word(con);
-    } else if (ch == kEscape) {
-        (void)skip_escape_sequence(con);
-    } else if (ch == '\t' || ch == '\v' || ch == '\f') {
-        add(con, " ");  // a blank to the words, and one column to erase
-    } else if (is_printable(ch)) {
-        add(con, std::string_view(&ch, 1));
-    } else if (code >= 0x80) {
-        std::string character(1, ch);
-        if (take_continuation(con, code, &character)) {
-            add(con, character);
-        }
+            break;
+        case Key::Kind::erase_line:
+            while (!con.in.line.empty()) {
+                erase_last(con);
+            }
+            break;
+        case Key::Kind::erase_word:
+            erase_word(con);
+            break;
+        case Key::Kind::character:
+            if (key.text == "\t" || key.text == "\v" || key.text == "\f") {
+                add(con, " ");  // a blank to the words, and one column to erase
+            } else if (is_shown(key.text)) {
+                add(con, key.text);
+            }
+            break;
+        case Key::Kind::ignored:
+            break;
     }
     return true;
+}
+
+// The next key at the terminal, arrows and the like left out; nothing once
+// the input has ended.
+std::optional<char> menu_key(Console& con) {
+    for (;;) {
+        const Key key = con.in.editor.read_key(con);
+        if (key.kind == Key::Kind::end) {
+            con.in.ended = true;
+            return std::nullopt;
+        }
+        if (key.kind != Key::Kind::ignored && !key.text.empty()) {
+            return key.text.front();
+        }
+    }
 }
 
 }  // namespace
@@ -169,24 +114,24 @@ namespace editor {
 
 bool edit_line(Console& con) {
     Input& in = con.in;
+    Input::Editor& editor = in.editor;
     if (in.ended || !flush(con)) {
         return false;
     }
     in.line.clear();
     in.line_pos = 0;
     Output& screen = screen_of(con);
-    in.prompt = &screen == &con.out ? con.out.last_line : std::string();
-    in.start_column = screen.column;
-    in.editing = true;
+    editor.prompt = &screen == &con.out ? con.out.last_line : std::string();
+    editor.start_column = screen.column;
+    editor.editing = true;
     bool more = true;
     while (more) {
         if (screen.buffer.size() >= kEchoHigh && !flush(screen)) {
             screen.buffer.clear();  // a screen that takes no writes shows nothing
         }
-        const std::optional<char> ch = next_byte(con);
-        more = ch && edit(con, *ch);
+        more = edit(con, editor.read_key(con));
     }
-    in.editing = false;
+    editor.editing = false;
     if (in.line.empty()) {
         return false;
     }
@@ -197,19 +142,19 @@ bool edit_line(Console& con) {
 }
 
 void redraw(Console& con) {
-    Input& in = con.in;
+    const Input::Editor& editor = con.in.editor;
     Output& screen = screen_of(con);
-    if (screen.fd < 0 || (!in.editing && &screen != &con.out)) {
+    if (screen.fd < 0 || (!editor.editing && &screen != &con.out)) {
         return;  // nothing of the program's on that screen to draw
     }
     std::string text = "\r\x1b[K";
-    text += in.editing ? in.prompt : con.out.last_line;
+    text += editor.editing ? editor.prompt : con.out.last_line;
     flush(screen);
     (void)terminal::write_all(screen.fd, text.data(), text.size());
-    if (in.editing) {
+    if (editor.editing) {
         // The line as typed so far, laid out again from the prompt's end.
-        screen.column = in.start_column;
-        const std::string_view line(in.line);
+        screen.column = editor.start_column;
+        const std::string_view line(con.in.line);
         std::size_t i = 0;
         while (i < line.size()) {
             std::size_t end = i + 1;
@@ -229,17 +174,15 @@ std::optional<char> getche(Console& con) {
     if (!healthy(con)) {
         return std::nullopt;
     }
-    if (!con.in.terminal) {
-        bytes::step_over_line(con);
-    }
     std::optional<char> key;
     if (con.in.terminal) {
-        key = terminal_key(con);
+        key = menu_key(con);
     } else {
+        bytes::step_over_line(con);
         // A character of several bytes is one key, as at a terminal.
-        key = next_byte(con);
+        key = bytes::next_byte(con);
         if (key) {
-            (void)take_continuation(con, static_cast<unsigned char>(*key), nullptr);
+            (void)bytes::take_continuation(con, static_cast<unsigned char>(*key), nullptr);
         }
     }
     if (key && is_printable(*key)) {

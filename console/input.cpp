@@ -35,8 +35,8 @@ bool flush_before_read(Console& con) {
     if (!flush(con)) {
         return false;
     }
-    if (!flush(con.in.echo)) {
-        con.in.echo.buffer.clear();
+    if (!flush(con.in.editor.echo)) {
+        con.in.editor.echo.buffer.clear();
     }
     return true;
 }
@@ -106,13 +106,41 @@ std::optional<char> following_byte(Console& con) {
     return next_byte(con);
 }
 
+namespace {
+
+// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
+// leads no character.
+constexpr int continuations(unsigned char lead) {
+    return lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
+}
+
+}  // namespace
+
+bool take_continuation(Console& con, unsigned char lead, std::string* character) {
+    const int more = continuations(lead);
+    for (int i = 0; i < more; ++i) {
+        const std::optional<char> ch = following_byte(con);
+        if (!ch) {
+            return false;
+        }
+        if (!is_continuation(*ch)) {
+            unread(con);
+            return false;
+        }
+        if (character != nullptr) {
+            *character += *ch;
+        }
+    }
+    return more >= 0;
+}
+
 }  // namespace bytes
 
 Console standard(const terminal::ProgramMode& mode) {
     Console con;
     con.in.fd = terminal::kStandardInput;
     con.in.terminal = mode.active();
-    con.in.keys = mode.keys();
+    con.in.editor.keys = mode.keys();
     // Not filled: only what a read puts there is ever looked at.
     con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
     con.in.chunk_size = kChunk;
@@ -122,8 +150,8 @@ Console standard(const terminal::ProgramMode& mode) {
         if (terminal::same_terminal(terminal::kStandardInput, terminal::kStandardOutput)) {
             con.out.keep_last_line = true;
         } else {
-            con.in.echo.fd = terminal::echo_fd(terminal::kStandardInput);
-            con.in.echo.terminal = true;
+            con.in.editor.echo.fd = terminal::echo_fd(terminal::kStandardInput);
+            con.in.editor.echo.terminal = true;
         }
     }
     return con;
@@ -134,7 +162,7 @@ Console in_memory(std::string_view input, bool at_terminal) {
     con.in.pending = input;
     if (at_terminal) {
         con.in.terminal = true;
-        con.in.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
+        con.in.editor.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
         con.out.terminal = true;
     }
     return con;

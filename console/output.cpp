@@ -335,7 +335,7 @@ int finish(Console& con) {
     fresh_line(con);
     flush(con);
     if (!con.in.closed) {
-        flush(con.in.echo);
+        flush(con.in.editor.echo);
     }
     // A terminal that has gone refuses writes with EIO: that is its closing.
     if (con.in.closed || (con.out.write_failed && con.out.terminal && con.out.write_error == EIO)) {

@@ -10,8 +10,8 @@ int main() {
                                                                                        : -1);
     const terminal::ProgramMode mode(terminal::kStandardInput);
     console::Console con = console::standard(mode);
-    if (con.in.echo.fd >= 0) {
-        terminal::set_screen(con.in.echo.fd);
+    if (con.in.editor.echo.fd >= 0) {
+        terminal::set_screen(con.in.editor.echo.fd);
     }
     return dialogue::run(con);
 }

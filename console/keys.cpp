@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "console/keys.h"
+
+#include <optional>
+
+#include "console/bytes.h"
+#include "console/console.h"
+
+namespace console::keys {
+
+namespace {
+
+using bytes::following_byte;
+using bytes::next_byte;
+using bytes::unread;
+
+constexpr char kEscape = '\x1b';
+
+// Reads the rest of ESC [ ... final or ESC O x; false when the Esc stood alone.
+bool skip_escape_sequence(Console& con) {
+    const std::optional<char> kind = following_byte(con);
+    if (!kind) {
+        return false;
+    }
+    if (*kind == 'O') {
+        following_byte(con);
+        return true;
+    }
+    if (*kind != '[') {
+        unread(con);  // Esc, then a key of its own
+        return false;
+    }
+    // Parameters and intermediates are 0x20-0x3f; the final byte 0x40-0x7e.
+    constexpr int kLongestSequence = 32;
+    for (int i = 0; i < kLongestSequence; ++i) {
+        const std::optional<char> ch = following_byte(con);
+        if (!ch || *ch < 0x20 || *ch > 0x3f) {
+            return true;
+        }
+    }
+    return true;
+}
+
+// Whether `code` is the key the terminal has for a job, or the usual one.
+constexpr bool is_key(unsigned char code, int terminal_key, unsigned char usual) {
+    return code == usual || static_cast<int>(code) == terminal_key;
+}
+
+}  // namespace
+
+Key from_bytes(Console& con) {
+    const std::optional<char> ch = next_byte(con);
+    if (!ch) {
+        return Key{Key::Kind::end, {}};
+    }
+    const auto code = static_cast<unsigned char>(*ch);
+    const terminal::Keys& own = con.in.editor.keys;
+    Key key{Key::Kind::character, std::string(1, *ch)};
+    if (code == '\n' || code == '\r') {
+        key.kind = Key::Kind::enter;
+    } else if (is_key(code, own.end_of_file, '\x04')) {
+        key.kind = Key::Kind::end;
+    } else if (is_key(code, own.erase, '\x7f') || code == '\b') {
+        key.kind = Key::Kind::erase;
+    } else if (is_key(code, own.kill, '\x15')) {
+        key.kind = Key::Kind::erase_line;
+    } else if (is_key(code, own.word_erase, '\x17')) {
+        key.kind = Key::Kind::erase_word;
+    } else if (*ch == kEscape) {
+        if (skip_escape_sequence(con)) {
+            key.kind = Key::Kind::ignored;
+        }
+    } else if (code >= 0x80) {
+        // Cut short, it stays a key: the menu takes it, the line leaves it out.
+        (void)bytes::take_continuation(con, code, &key.text);
+    }
+    return key;
+}
+
+}  // namespace console::keys
