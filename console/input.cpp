@@ -29,8 +29,10 @@ std::size_t word_length(std::string_view text) {
     return n;
 }
 
-// Flushes what the user should see before a read may wait. An echo that
-// cannot be written is dropped: the keys still count.
+}  // namespace
+
+namespace bytes {
+
 bool flush_before_read(Console& con) {
     if (!flush(con)) {
         return false;
@@ -40,10 +42,6 @@ bool flush_before_read(Console& con) {
     }
     return true;
 }
-
-}  // namespace
-
-namespace bytes {
 
 bool refill(Console& con) {
     Input& in = con.in;
@@ -141,6 +139,7 @@ Console standard(const terminal::ProgramMode& mode) {
     con.in.fd = terminal::kStandardInput;
     con.in.terminal = mode.active();
     con.in.editor.keys = mode.keys();
+    con.in.editor.read_key = terminal::key_source();
     // Not filled: only what a read puts there is ever looked at.
     con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
     con.in.chunk_size = kChunk;

@@ -162,6 +162,27 @@ bool is_console(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+// Tried on a screen buffer of its own, never shown: a sequence that moves
+// the cursor five columns on, where the console left to itself would show
+// four characters.
+bool takes_sequences() {
+    const HANDLE probe =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool processed = false;
+    if (SetConsoleMode(probe, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+        static constexpr wchar_t kProbe[] = L"\x1b[5C";
+        DWORD written = 0;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        processed = WriteConsoleW(probe, kProbe, 4, &written, nullptr) != 0 &&
+                    GetConsoleScreenBufferInfo(probe, &info) != 0 && info.dwCursorPosition.X == 5;
+    }
+    CloseHandle(probe);
+    return processed;
+}
+
 bool write(HANDLE screen, const char* data, std::size_t size) {
     DWORD mode = 0;
     if (GetConsoleMode(screen, &mode) == 0) {

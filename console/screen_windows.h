@@ -14,6 +14,10 @@ namespace console::screen {
 // Whether `handle` is a console's, not a file's, a pipe's or a device's.
 bool is_console(HANDLE handle);
 
+// Whether the console processes virtual-terminal sequences, not merely
+// accepts the mode that asks for them (Wine's does not).
+bool takes_sequences();
+
 // Writes everything; false on any error, the reason in GetLastError().
 bool write(HANDLE screen, const char* data, std::size_t size);
 

@@ -110,6 +110,8 @@ int key_of(const struct termios& mode, int index) {
 
 }  // namespace
 
+KeySource key_source() { return keys::from_bytes; }
+
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 
 bool same_terminal(int a, int b) {

@@ -215,8 +215,11 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
     }
     if (has_screen) {
         const DWORD program_screen = found_screen | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
-        if (SetConsoleMode(screen, program_screen | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
-            SetConsoleMode(screen, program_screen);  // an older console: the console's calls do the clear
+        // Elsewhere (an older console, Wine's) the console's own calls do
+        // the clear and the erasures.
+        if (!screen::takes_sequences() ||
+            SetConsoleMode(screen, program_screen | ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+            SetConsoleMode(screen, program_screen);
         }
     }
 }
