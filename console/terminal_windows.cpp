@@ -40,7 +40,9 @@ HANDLE handle_of(int fd) {
         case 2:
             return GetStdHandle(STD_ERROR_HANDLE);
         default:
-            // Only descriptors this file opened come here.
+            // Only descriptors this file opened come here. The C library
+            // hands their handles over as integers.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
             return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     }
 }
