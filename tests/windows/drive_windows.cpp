@@ -17,6 +17,8 @@
 //                  backslash
 //   key=NAME       up, down, left, right, pageup, pagedown, home, end, f1,
 //                  f5, insert, delete
+//   held=N,C       the key of character C held down: one event, N repeats
+//   altcode=C      C typed as its code with Alt on the numeric keypad
 //   wait=TEXT      until TEXT is on the screen after what the last wait found
 //   mark=NAME      creates the file RESULT.NAME, for whoever types at the
 //                  terminal the console is shown on
@@ -66,22 +68,39 @@ struct Press {
     DWORD state;
 };
 
-void press(HANDLE input, const Press& p) {
+// A key going down (`repeats` times over, in the one event a console
+// makes of a key held down) and up again; with `down` false, only the key
+// going up.
+void press(HANDLE input, const Press& p, WORD repeats = 1, bool down = true) {
     INPUT_RECORD records[2]{};
     for (int i = 0; i < 2; ++i) {
         records[i].EventType = KEY_EVENT;
         KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
-        event.bKeyDown = i == 0 ? TRUE : FALSE;
-        event.wRepeatCount = 1;
+        event.bKeyDown = i == 0 && down ? TRUE : FALSE;
+        event.wRepeatCount = i == 0 ? repeats : 1;
         event.wVirtualKeyCode = p.key;
         event.wVirtualScanCode = p.scan;
         event.uChar.UnicodeChar = p.unit;
         event.dwControlKeyState = p.state;
     }
+    const DWORD count = down ? 2 : 1;
     DWORD written = 0;
-    if (WriteConsoleInputW(input, records, 2, &written) == 0 || written != 2) {
+    if (WriteConsoleInputW(input, down ? records : records + 1, count, &written) == 0 || written != count) {
         fail("WriteConsoleInputW");
     }
+}
+
+// A character typed as its code on the numeric keypad with Alt held: the
+// console gives it with Alt going up.
+void alt_code(HANDLE input, wchar_t unit) {
+    INPUT_RECORD alt{};
+    alt.EventType = KEY_EVENT;
+    alt.Event.KeyEvent = {TRUE, 1, VK_MENU, 0x38, {0}, LEFT_ALT_PRESSED};
+    DWORD written = 0;
+    if (WriteConsoleInputW(input, &alt, 1, &written) == 0 || written != 1) {
+        fail("WriteConsoleInputW");
+    }
+    press(input, {VK_MENU, 0x38, unit, 0}, 1, false);
 }
 
 Press press_of(wchar_t unit) {
@@ -243,6 +262,11 @@ int wmain(int argc, wchar_t** argv) {
             type(input, value);
         } else if (name == L"key") {
             special(input, value);
+        } else if (name == L"held") {
+            const std::size_t comma = value.find(L',');
+            press(input, press_of(value.at(comma + 1)), static_cast<WORD>(std::stoi(value.substr(0, comma))));
+        } else if (name == L"altcode") {
+            alt_code(input, value.at(0));
         } else if (name == L"wait") {
             wait_for(screen, value, found);
         } else if (name == L"mark") {

@@ -89,6 +89,18 @@ TEST(WindowsConsole, BackspaceErasesInANumberLine) {
     EXPECT_EQ(count(seen.screen, "Not a number"), 0U) << seen.screen;
 }
 
+TEST(WindowsConsole, EscErasesTheLineAndAHeldKeyCountsItsRepeats) {
+    // Typed ahead as key events: "12", Esc, then 7 held down for three
+    // repeats in one event, Enter; then an order the tables hold.
+    wine::Console console({"keys=12\\e", "held=3,7", "keys=\\n", "keys=1\\n\\z", "start"});
+    const wine::Seen seen = console.finish();
+    ASSERT_EQ(seen.status, 0) << console.terminal();
+    EXPECT_NE(seen.screen.find(cat({kOrder, "777\nThe dimension can be at most 9, please type it again.\n", kOrder,
+                                    "1\nMatrix A:\ne11=\n"})),
+              std::string::npos)
+        << seen.screen;
+}
+
 // Keys typed at the terminal, or written as key events (typed ahead: before
 // the program starts).
 std::string way_name(const ::testing::TestParamInfo<bool>& info) {
@@ -175,15 +187,17 @@ TEST(WindowsConsole, CtrlZAtTheMenuEndsTheProgram) {
 
 TEST(WindowsConsole, CharactersBeyondAsciiAreShownAsTyped) {
     // é typed at the terminal; a character beyond the first plane (two
-    // surrogate halves) and ü written as key events, the ü erased.
+    // surrogate halves) and ü written as key events, the ü erased; ß typed
+    // as its code with Alt.
     wine::Console console({"start", cat({"wait=", kOrderShown}), "mark=order", "wait=Not a number",
-                           "keys=\xf0\x9f\x98\x80\xc3\xbc\\b1\\n", "wait=Not a number", "keys=\\z"});
+                           "keys=\xf0\x9f\x98\x80\xc3\xbc\\b1", "altcode=\xc3\x9f", "keys=\\n", "wait=Not a number",
+                           "keys=\\z"});
     ASSERT_TRUE(console.wait_for_mark("order")) << console.terminal();
     console.type("2\xc3\xa9\r");
     const wine::Seen seen = console.finish();
     ASSERT_EQ(seen.status, 0) << console.terminal();
     EXPECT_NE(seen.screen.find(cat({kOrder, "2\xc3\xa9\nNot a number, please type it again.\n", kOrder,
-                                    "\xf0\x9f\x98\x80", "1\nNot a number, please type it again.\n"})),
+                                    "\xf0\x9f\x98\x80", "1\xc3\x9f\nNot a number, please type it again.\n"})),
               std::string::npos)
         << seen.screen;
 }
