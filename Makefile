@@ -81,14 +81,25 @@ fuzz:
 	  $(FUZZ_BUILD)/session_orders.txt || { echo 'make fuzz: the session corpus lacks an order-9 verdict'; exit 1; }
 
 # Benchmarks in a Release build: the micro-benchmarks, then the piped
-# sessions against the floor program, as one table of targets.
+# sessions against the program as it was before (built alike from its
+# commit, in BEFORE_BUILD) and against the floor program, as one table of
+# targets.
 BENCH_BUILD ?= build-release
+BEFORE_COMMIT ?= 861ac7766135b7e61eb107ff57eabe9217919d06
+BEFORE_BUILD ?= build-before
 bench:
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCRAMER_BENCH=ON -DBUILD_TESTING=OFF
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
+	@test -x $(BEFORE_BUILD)/cramer || { \
+	  git cat-file -e $(BEFORE_COMMIT)^{commit} 2>/dev/null \
+	    || { echo "make bench: commit $(BEFORE_COMMIT) (the program before) is not in this clone" >&2; exit 1; }; \
+	  rm -rf $(BEFORE_BUILD) && mkdir -p $(BEFORE_BUILD)/source \
+	  && git archive $(BEFORE_COMMIT) | tar -x -C $(BEFORE_BUILD)/source \
+	  && $(CMAKE) -S $(BEFORE_BUILD)/source -B $(BEFORE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  && $(CMAKE) --build $(BEFORE_BUILD) -j $(JOBS) --target cramer; }
 	$(BENCH_BUILD)/bench/micro_bench
-	python3 bench/session/run.py $(BENCH_BUILD)
+	python3 bench/session/run.py $(BENCH_BUILD) $(BEFORE_BUILD)/cramer
 
 # Every finite non-zero float's "%g" text against std::to_chars, on all
 # cores, in a Release build; any mismatch fails.
@@ -149,4 +160,4 @@ test-windows: windows
 	ctest --test-dir $(WINE_TESTS) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD)

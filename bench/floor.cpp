@@ -1,78 +1,96 @@
 // SPDX-License-Identifier: MIT
 // The least work any implementation of the program must do for a piped
-// session: read the words, prove A regular as the exact verdict must
-// before it answers (the program's own filter, on A before det consumes
-// it; the exact ranks where the filter proves nothing), run the ten
-// eliminations of each system with the project's det, and write every
-// value shown as a six-digit text. No prompts, no console model, no
-// dialogue. The texts come from the console's own formatter; built with
-// FLOOR_TO_CHARS they come from std::to_chars instead, the floor as it
-// was before that formatter.
+// session: read the words with the console's reader, prove A regular as
+// the exact verdict must before it answers (the program's own filter, on A
+// before det consumes it; the exact ranks where the filter proves nothing),
+// run the ten eliminations of each system with the project's det, make
+// each value's six-digit text once with the console's formatter, and write
+// the text of every value shown. No prompts, no console model, no
+// dialogue.
 
 #include <unistd.h>
 
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "bench/shown.h"
 #include "console/numbers.h"
+#include "console/words.h"
 #include "solver/rank.h"
 
 namespace {
 
 constexpr bool is_space(char ch) { return ch == ' ' || ch == '\n' || ch == '\t' || ch == '\r'; }
 
+// The words of standard input, read in chunks as they are needed.
 class Words {
 public:
-    Words() {
-        char chunk[1 << 16];
+    // The next word; empty at the end of the input.
+    std::string_view next() {
+        skip_spaces();
+        std::size_t last = at_;
         for (;;) {
-            const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
-            if (got <= 0) {
+            while (last < end_ && !is_space(buffer_[last])) {
+                ++last;
+            }
+            if (last < end_ || !read_on(last)) {
                 break;
             }
-            text_.append(chunk, static_cast<std::size_t>(got));
         }
-    }
-    std::string_view next() {
-        while (at_ < text_.size() && is_space(text_[at_])) {
-            ++at_;
-        }
-        const std::size_t start = at_;
-        while (at_ < text_.size() && !is_space(text_[at_])) {
-            ++at_;
-        }
-        return std::string_view(text_).substr(start, at_ - start);
+        const std::string_view word(buffer_ + at_, last - at_);
+        at_ = last;
+        return word;
     }
     // The menu key: the byte after the line of B, whatever follows it.
     void key() {
-        while (at_ < text_.size() && is_space(text_[at_])) {
-            ++at_;
-        }
-        if (at_ < text_.size()) {
+        skip_spaces();
+        if (at_ < end_) {
             ++at_;
         }
     }
 
 private:
-    std::string text_;
+    void skip_spaces() {
+        for (;;) {
+            while (at_ < end_ && is_space(buffer_[at_])) {
+                ++at_;
+            }
+            if (at_ < end_ || !read_on(at_)) {
+                return;
+            }
+        }
+    }
+    // Keeps the word begun at at_ (up to last) at the front and reads more
+    // after it; false, with nothing more, at the end of the input.
+    bool read_on(std::size_t& last) {
+        const std::size_t kept = last - at_;
+        std::memmove(buffer_, buffer_ + at_, kept);
+        at_ = 0;
+        last = kept;
+        end_ = kept;
+        const ssize_t got = read(STDIN_FILENO, buffer_ + kept, sizeof buffer_ - kept);
+        if (got <= 0) {
+            return false;
+        }
+        end_ += static_cast<std::size_t>(got);
+        return true;
+    }
+
+    char buffer_[1 << 16];
     std::size_t at_ = 0;
+    std::size_t end_ = 0;
 };
 
 class Output {
 public:
     ~Output() { flush(); }
-    void value(float v) {
-#ifdef FLOOR_TO_CHARS
-        char* const end = buffer_ + sizeof buffer_;
-        const auto result = std::to_chars(buffer_ + used_, end, v, std::chars_format::general, 6);
-        used_ = static_cast<std::size_t>(result.ptr - buffer_);
-#else
-        used_ += console::format_g(v, buffer_ + used_).size();
-#endif
-        buffer_[used_++] = '\t';
+    // A text and its tab, as a row of a matrix has them.
+    void text(const console::Text& t) {
+        std::memcpy(buffer_ + used_, t.chars.data(), console::kTextBytes);
+        used_ += t.size + 1U;
         if (used_ > sizeof buffer_ - 64) {
             flush();
         }
@@ -96,7 +114,7 @@ private:
 
 float number(std::string_view word) {
     float v = 0.0F;
-    std::from_chars(word.data(), word.data() + word.size(), v);
+    (void)console::read_real(word, v);
     return v;
 }
 
@@ -124,7 +142,7 @@ int main() {
         words.key();
         // The words of a session are all finite, as the filter needs.
         const bool regular = solver::surely_regular(a, n) || solver::ranks(a, b, n).a == n;
-        bench::each_value_shown(a, b, n, regular, [&out](float v) { out.value(v); });
+        bench::each_text_shown(a, b, n, regular, [&out](const console::Text& t) { out.text(t); });
     }
     return 0;
 }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Micro-benchmarks: det by order, one whole order-9 system through the
 // in-memory console, the six-digit text of one value (the console's
-// against std::to_chars, over the values a session shows), and the verdict
-// of an order-9 system, regular and singular.
+// against std::to_chars, over the values a session shows), the value of
+// one word a session types, and the verdict of an order-9 system, regular
+// and singular.
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +111,46 @@ void format_one_value_to_chars(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(format_one_value_to_chars);
+
+// The words a piped session types, in its proportions: 81 elements of A
+// with two decimals in [-10, 10], then 9 of B with three in [-100, 100],
+// drawn as bench/session/make_session draws them.
+std::vector<std::string> session_words() {
+    std::mt19937 random(20261222U);
+    const auto decimal = [&random](int limit, int decimals) {
+        const int scale = decimals == 2 ? 100 : 1000;
+        const auto span = static_cast<std::uint32_t>(2 * limit * scale + 1);
+        const int value = static_cast<int>(random() % span) - limit * scale;
+        char text[32];
+        (void)std::snprintf(text, sizeof text, "%s%d.%0*d", value < 0 ? "-" : "", std::abs(value) / scale, decimals,
+                            std::abs(value) % scale);
+        return std::string(text);
+    };
+    std::vector<std::string> words;
+    for (int system = 0; system < 64; ++system) {
+        for (int i = 0; i < 81; ++i) {
+            words.push_back(decimal(10, 2));
+        }
+        for (int i = 0; i < 9; ++i) {
+            words.push_back(decimal(100, 3));
+        }
+    }
+    return words;
+}
+
+// One word's value, as scanf reads an element.
+void read_one_word(benchmark::State& state) {
+    const std::vector<std::string> words = session_words();
+    for (auto _ : state) {
+        for (const std::string& word : words) {
+            float value = 0.0F;
+            benchmark::DoNotOptimize(console::read_real(word, value));
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(read_one_word);
 
 // The verdict alone, A, B and the determinants given. Argument 0: the
 // regular sample; 1: singular with integers from -9 to 9; 2: singular with

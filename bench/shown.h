@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+
+#include "console/numbers.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
 #include "solver/tables.h"
@@ -33,6 +36,51 @@ void each_value_shown(solver::Matrix& a, const solver::Vector& b, int n, bool an
         show(e[i]);
         show(l);
         show(solver::quotient(e[i], l));
+    }
+}
+
+// The same pass with each value's text made once: the texts of A and B
+// for all the matrices they are shown in, the determinants' and quotients'
+// as they come, det A's for all its lines. show(text) for each value shown,
+// in order. Consumes a.
+template <class Show>
+void each_text_shown(solver::Matrix& a, const solver::Vector& b, int n, bool answer, Show show) {
+    std::array<std::array<console::Text, solver::kSize>, solver::kSize> shown_a;
+    std::array<console::Text, solver::kSize> shown_b;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            console::format_text(a[i][j], shown_a[i][j]);
+        }
+        console::format_text(b[i], shown_b[i]);
+    }
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            show(shown_a[i][j]);
+        }
+    }
+    solver::Vector e{};
+    for (int k = 1; k <= n; ++k) {
+        solver::Matrix c{};
+        solver::substitute(a, b, n, k, c);
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                show(j == k ? shown_b[i] : shown_a[i][j]);
+            }
+        }
+        e[k] = solver::det(c, n);
+    }
+    const float l = solver::det(a, n);
+    if (answer) {
+        console::Text shown_l;
+        console::format_text(l, shown_l);
+        for (int i = 1; i <= n; ++i) {
+            console::Text shown;
+            console::format_text(e[i], shown);
+            show(shown);
+            show(shown_l);
+            console::format_text(solver::quotient(e[i], l), shown);
+            show(shown);
+        }
     }
 }
 

@@ -37,8 +37,15 @@ constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch)
 bool take_continuation(Console& con, unsigned char lead, std::string* character);
 
 // Before a key is read in a pipe: steps over the rest of the line read
-// last, keeping it for the reads after the key.
+// last, keeping it for the reads after the key, and over the LF of a
+// CR LF whose CR came last (a line end, or a key of its own).
 void step_over_line(Console& con);
+
+// Asks the terminal (through `query_fd`) where its cursor stands, once the
+// output has left its pipe and `after_ms` more have passed: the column from
+// 0, or nothing when no answer comes in time. Keys typed meanwhile stay
+// queued in their order.
+std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms = 0);
 
 }  // namespace console::bytes
 
@@ -51,5 +58,9 @@ bool edit_line(Console& con);
 
 // Draws the screen's last line again, after the program was resumed.
 void redraw(Console& con);
+
+// Takes the terminal's new width; the line being edited is drawn again
+// when its rows change.
+void resize(Console& con);
 
 }  // namespace console::editor

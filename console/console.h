@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/echo.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "console/terminal.h"
@@ -22,8 +24,10 @@
 // word forms of numbers and their values,
 // input.cpp the queue of bytes, the words and scanf, keys.cpp the keys a
 // terminal's bytes make, editor.cpp the line editor of a terminal and the
-// key read, and terminal_posix.cpp the system side
-// (modes, signals, reads and writes).
+// key read, echo.cpp the layout of its echo at the terminal's real width,
+// cursor_report.cpp the terminal's answer to where its cursor stands,
+// widths_posix.cpp the columns of characters, and terminal_posix.cpp the
+// system side (modes, signals, reads and writes).
 namespace console {
 
 inline constexpr int kWidth = 80;
@@ -62,9 +66,13 @@ struct Output {
     int column = 0;
     bool write_failed = false;
     int write_error = 0;  // errno of the write that failed
+    // The echo of a line being edited leaves the cursor mid-row, whatever
+    // the output's own column says.
+    bool line_open = false;
 
     // At a terminal whose keys the console edits: what the screen's last
-    // line shows, drawn again after a resume.
+    // line shows, drawn again after a resume (with the output a pipe: what
+    // it would show, were the output passed on to that terminal).
     bool keep_last_line = false;
     std::string last_line;
 };
@@ -79,15 +87,24 @@ struct Input {
     std::unique_ptr<char[]> chunk;
     std::size_t chunk_size = 0;
     std::string_view pending;
+    // Where the bytes `pending` views began, and whether the byte before
+    // them, read earlier, was a carriage return.
+    const char* start = nullptr;
+    bool cr_before_start = false;
     bool ended = false;
     bool closed = false;  // the terminal has gone
+    // Keys that came while the terminal was asked where its cursor stands,
+    // read before any others (`pending` then views them).
+    std::string held;
+    int read_error = 0;  // errno of a read that failed otherwise
 
     // The rest of the current line, once it has left `pending`: the line
     // edited at a terminal, or what a key read stepped over in a pipe.
     std::string line;
     std::size_t line_pos = 0;
     // In a pipe: a word was read from a line that goes on in `pending`, or
-    // that line is to be skipped to its end.
+    // that line is to be skipped to its end. A line ends at LF, CR LF or a
+    // CR alone.
     bool in_line = false;
     bool skip_line = false;
     // A word that goes on past the bytes at hand.
@@ -105,10 +122,22 @@ struct Input {
         // Where the echo goes when the output is not that terminal (fd < 0:
         // through the output).
         Output echo;
-        // The line being edited: the prompt and the column it started at.
+        // The terminal's columns, as it last told them.
+        int width = kWidth;
+        // With the output a pipe, which another program may pass on to the
+        // same screen: the output's last line is taken to show there, and
+        // the terminal is asked where each line starts (no more once it has
+        // not answered).
+        bool output_through_pipe = false;
+        bool ask_column = false;
+        // The line being edited: what the screen shows before it (the
+        // prompt, when known, else only the column it starts at), and where
+        // each of its characters stands.
         bool editing = false;
+        bool prompt_shown = false;
         std::string prompt;
         int start_column = 0;
+        echo::Rows rows;
     } editor;
 };
 
@@ -137,37 +166,61 @@ void fresh_line(Console& con);
 bool flush(Console& con);
 bool flush(Output& out);
 
-// The echo of typed keys: one character in one column (one byte, or the
-// bytes of one UTF-8 character), its erasure (from the line above when it
-// closed that line), and the line end of Enter.
-void echo_character(Output& out, std::string_view character);
-void echo_erase(Output& out);
-void echo_line_end(Output& out);
-
-// The last flush, then the exit status: 0, 1 after a failed write (told on
-// standard error), 255 when the terminal has gone.
+// The last flush, then the exit status: 0, 1 after a failed read or write
+// (told on standard error), 255 when the terminal has gone.
 int finish(Console& con);
 
 struct Arg {
-    enum class Kind { integer, real } kind;
+    // A %g value, or its text made before.
+    enum class Kind { integer, real, text } kind;
     int integer;
     float real;
-    explicit Arg(int v) : kind(Kind::integer), integer(v), real(0.0F) {}
-    explicit Arg(float v) : kind(Kind::real), integer(0), real(v) {}
+    const Text* text;
+    explicit Arg(int v) : kind(Kind::integer), integer(v), real(0.0F), text(nullptr) {}
+    explicit Arg(float v) : kind(Kind::real), integer(0), real(v), text(nullptr) {}
+    explicit Arg(const Text& v) : kind(Kind::text), integer(0), real(0.0F), text(&v) {}
 };
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count);
 
-// Writes `format` with each %d (int) or %g (float) replaced by the next value.
+// Writes `format` with each %d (int) or %g (float, or its Text) replaced
+// by the next value.
 template <class... Values>
 void printf(Console& con, std::string_view format, Values... values) {
     const std::array<Arg, sizeof...(Values)> args{Arg(values)...};
     print_with(con, format, args.data(), args.size());
 }
 
-// A line end, then each value as printf(con, "%g\t", value) would write
-// it: one row of a matrix.
-void print_row(Console& con, const float* first, const float* last);
+// What a printf laid out from some column, kept so that the same template
+// and values from that column again are a copy of its bytes: for output
+// that recurs alike, as the element prompts do in every pass of an order.
+struct Memo {
+    int from = -1;  // the column it was laid out from; -1 when none
+    int to = 0;
+    std::uint8_t size = 0;
+    std::array<char, 16> bytes{};
+};
+
+// Lays the template out, keeping the result in the memo; writes the memo's
+// bytes again, from its column.
+void print_kept(Console& con, Memo& memo, std::string_view format, const Arg* args, std::size_t count);
+void print_kept(Console& con, const Memo& memo);
+
+// printf, through a memo that the caller keeps for this template and
+// these values alone.
+template <class... Values>
+void printf_kept(Console& con, Memo& memo, std::string_view format, Values... values) {
+    if (memo.from == con.out.column) {
+        print_kept(con, memo);
+        return;
+    }
+    const std::array<Arg, sizeof...(Values)> args{Arg(values)...};
+    print_kept(con, memo, format, args.data(), args.size());
+}
+
+// A line end, then each text followed by a tab, as printf(con, "%g\t")
+// writes each value: one row of a matrix.
+void print_row(Console& con, const Text* first, const Text* last);
 
 // Input: the words and the number reads (input.cpp).
 enum class Got { number, not_a_number, end };

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/bytes.h"
 #include "console/console.h"
+#include "console/echo.h"
 #include "console/keys.h"
 #include "console/terminal.h"
+#include "console/widths.h"
 
 namespace console {
 
@@ -14,36 +18,72 @@ using bytes::is_continuation;
 
 constexpr bool is_printable(char ch) { return ch >= 0x20 && ch <= 0x7e; }
 
-// A key's text that the line takes as it is: a printable character, or a
-// whole character beyond ASCII.
-bool is_shown(const std::string& text) {
-    const auto lead = static_cast<unsigned char>(text.front());
-    if (lead < 0x80) {
-        return text.size() == 1 && is_printable(text.front());
-    }
-    const std::size_t whole = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    return lead >= 0xc2 && lead <= 0xf4 && text.size() == whole;
-}
+// The most a line holds. A word of kLongestWord still fits whole after
+// nothing else, and one longer shows as such (it is not a number); keys
+// past it are not taken, so that memory stays bounded at a terminal as in
+// a pipe.
+constexpr std::size_t kLongestLine = kLongestWord + 1;
 
-// Where the line being edited is shown: the output when it goes to the
+// Where the echo of the line goes: the output when it goes to the
 // terminal, else the terminal itself, outside the output's columns.
 // cppcheck-suppress constParameter
 Output& screen_of(Console& con) { return con.in.editor.echo.fd >= 0 ? con.in.editor.echo : con.out; }
 
-// One character of the line: its bytes and its one column on the screen.
+// The start of the last whole character of `text`.
+std::size_t last_character(std::string_view text) {
+    std::size_t i = text.size();
+    while (i > 0 && is_continuation(text[i - 1])) {
+        --i;
+    }
+    return i == 0 ? 0 : i - 1;
+}
+
+// The start of the line's last character with columns: Backspace takes it
+// back with the marks that join it.
+std::size_t last_joined(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0) {
+        const std::size_t start = last_character(line.substr(0, end));
+        if (character_width(line.substr(start, end - start)) != 0) {
+            return start;
+        }
+        end = start;
+    }
+    return 0;
+}
+
+// Tells the signal handlers at once when the cursor leaves a row's start;
+// flush tells them when it is back, once the bytes that bring it are out.
+void note_cursor(Output& screen, const echo::Rows& rows) {
+    const bool open = !echo::at_row_start(rows);
+    if (open && !screen.line_open) {
+        terminal::set_at_line_start(false);
+    }
+    screen.line_open = open;
+}
+
+// One character of a key: shown and kept, unless the screen would not show
+// it (a control character, bytes that are no character, a mark with
+// nothing to join) or the line is full.
 void add(Console& con, std::string_view character) {
-    con.in.line.append(character);
-    echo_character(screen_of(con), character);
+    const int columns = character_width(character);
+    std::string& line = con.in.line;
+    if (columns < 0 || (columns == 0 && line.empty()) || line.size() + character.size() > kLongestLine) {
+        return;
+    }
+    line.append(character);
+    if (columns == 0) {
+        echo::mark(con.in.editor.rows, screen_of(con), character, std::string_view(line).substr(last_joined(line)));
+    } else {
+        echo::put(con.in.editor.rows, screen_of(con), character, columns);
+    }
 }
 
 void erase_last(Console& con) {
     std::string& line = con.in.line;
-    while (!line.empty() && is_continuation(line.back())) {
-        line.pop_back();
-    }
     if (!line.empty()) {
-        line.pop_back();
-        echo_erase(screen_of(con));
+        line.resize(last_joined(line));
+        echo::erase(con.in.editor.rows, screen_of(con));
     }
 }
 
@@ -63,7 +103,10 @@ constexpr std::size_t kEchoHigh = 1 << 16;
 bool edit(Console& con, const Key& key) {
     switch (key.kind) {
         case Key::Kind::enter:
-            echo_line_end(screen_of(con));
+            echo::end_line(con.in.editor.rows, screen_of(con));
+            if (&screen_of(con) == &con.out) {
+                con.out.column = 0;  // the output goes on below the line
+            }
             con.in.line += '\n';
             return false;
         case Key::Kind::end:
@@ -83,7 +126,7 @@ bool edit(Console& con, const Key& key) {
         case Key::Kind::character:
             if (key.text == "\t" || key.text == "\v" || key.text == "\f") {
                 add(con, " ");  // a blank to the words, and one column to erase
-            } else if (is_shown(key.text)) {
+            } else {
                 add(con, key.text);
             }
             break;
@@ -108,6 +151,81 @@ std::optional<char> menu_key(Console& con) {
     }
 }
 
+// The terminal's width as it tells it now, else the one known before.
+int current_width(const Console& con) {
+    const int width = con.in.fd >= 0 ? terminal::screen_width(con.in.fd) : 0;
+    return width > 0 ? width : con.in.editor.width;
+}
+
+// The layout of an empty line, after what the screen shows before it.
+void start_rows(Input::Editor& editor) {
+    if (editor.prompt_shown) {
+        echo::start(editor.rows, editor.width, editor.prompt);
+    } else {
+        echo::start_at(editor.rows, editor.width, editor.start_column);
+    }
+}
+
+// The output's last line as written so far: what is remembered of it, and
+// what follows in the buffer (all of it for a console in memory).
+std::string last_line_of(const Output& out) {
+    const std::string_view pending = out.buffer.view();
+    const std::size_t line_end = pending.rfind('\n');
+    if (line_end != std::string_view::npos) {
+        return std::string(pending.substr(line_end + 1));
+    }
+    return out.last_line + std::string(pending);
+}
+
+// How long to give the output before the terminal is asked again, when
+// its cursor did not stand where the output leaves it.
+constexpr int kSecondAskMs = 50;
+
+// What the screen shows before the line about to be edited, and where.
+void begin_line(Console& con, const Output& screen) {
+    Input::Editor& editor = con.in.editor;
+    (void)terminal::take_resized();  // the width is read now in any case
+    editor.width = current_width(con);
+    // After Enter the echo stands at a row's start; a line of its own
+    // starts there when the output does not reach this screen.
+    editor.start_column = 0;
+    editor.prompt_shown = &screen == &con.out || editor.output_through_pipe;
+    editor.prompt = editor.prompt_shown ? last_line_of(con.out) : std::string();
+    if (editor.ask_column) {
+        // Where the output would leave the cursor, had it arrived there.
+        start_rows(editor);
+        const int expected = std::min(editor.rows.column, editor.rows.width - 1);
+        std::optional<int> column = bytes::ask_cursor_column(con, screen.fd);
+        if (column && *column != expected) {
+            // The other program may not have passed the output on yet.
+            column = bytes::ask_cursor_column(con, screen.fd, kSecondAskMs);
+        }
+        if (!column) {
+            editor.ask_column = false;  // it does not answer: the output is taken to show
+        } else if (*column != expected) {
+            editor.prompt_shown = false;  // the output shows elsewhere, or not as it was written
+            editor.prompt.clear();
+            editor.start_column = *column;
+        }
+    }
+    start_rows(editor);
+}
+
+// The prompt and the line again, from the start of the row where the
+// prompt starts, `up` rows above the cursor, after `clear`.
+void draw_again(Console& con, Output& screen, long up, std::string_view clear) {
+    Input::Editor& editor = con.in.editor;
+    echo::to_row_start(screen, up, clear);
+    if (editor.prompt_shown) {
+        echo::text(screen, editor.prompt);
+    } else {
+        echo::to_column(screen, editor.start_column);
+    }
+    start_rows(editor);
+    echo::put_line(editor.rows, screen, con.in.line);
+    note_cursor(screen, editor.rows);
+}
+
 }  // namespace
 
 namespace editor {
@@ -121,17 +239,22 @@ bool edit_line(Console& con) {
     in.line.clear();
     in.line_pos = 0;
     Output& screen = screen_of(con);
-    editor.prompt = &screen == &con.out ? con.out.last_line : std::string();
-    editor.start_column = screen.column;
+    begin_line(con, screen);
     editor.editing = true;
+    note_cursor(screen, editor.rows);
     bool more = true;
     while (more) {
         if (screen.buffer.size() >= kEchoHigh && !flush(screen)) {
             screen.buffer.clear();  // a screen that takes no writes shows nothing
         }
         more = edit(con, editor.read_key(con));
+        note_cursor(screen, editor.rows);
     }
     editor.editing = false;
+    screen.line_open = false;
+    if (&screen != &con.out && !flush(screen)) {
+        screen.buffer.clear();  // the echo goes before the output that answers the line
+    }
     if (in.line.empty()) {
         return false;
     }
@@ -142,30 +265,48 @@ bool edit_line(Console& con) {
 }
 
 void redraw(Console& con) {
-    const Input::Editor& editor = con.in.editor;
+    Input::Editor& editor = con.in.editor;
     Output& screen = screen_of(con);
     if (screen.fd < 0 || (!editor.editing && &screen != &con.out)) {
         return;  // nothing of the program's on that screen to draw
     }
-    std::string text = "\r\x1b[K";
-    text += editor.editing ? editor.prompt : con.out.last_line;
+    if (editor.editing) {
+        // On a row of its own, after what the shell wrote, at the width of now.
+        editor.width = current_width(con);
+        draw_again(con, screen, 0, "\x1b[K");
+        return;
+    }
+    const std::string text = "\r\x1b[K" + con.out.last_line;
     flush(screen);
     (void)terminal::write_all(screen.fd, text.data(), text.size());
-    if (editor.editing) {
-        // The line as typed so far, laid out again from the prompt's end.
-        screen.column = editor.start_column;
-        const std::string_view line(con.in.line);
-        std::size_t i = 0;
-        while (i < line.size()) {
-            std::size_t end = i + 1;
-            while (end < line.size() && is_continuation(line[end])) {
-                ++end;
-            }
-            echo_character(screen, line.substr(i, end - i));
-            i = end;
-        }
-    }
     terminal::set_at_line_start(screen.column == 0);
+}
+
+void resize(Console& con) {
+    Input::Editor& editor = con.in.editor;
+    const int width = current_width(con);
+    if (width == editor.width) {
+        return;
+    }
+    editor.width = width;
+    if (!editor.editing) {
+        return;
+    }
+    const auto full = [](const echo::Rows& rows) { return rows.column >= rows.width; };
+    const long rows_before = echo::cursor_row(editor.rows);
+    const bool full_before = full(editor.rows);
+    // The layout at the new width, drawn nowhere yet.
+    Output nowhere;
+    start_rows(editor);
+    echo::put_line(editor.rows, nowhere, con.in.line);
+    const long rows_after = echo::cursor_row(editor.rows);
+    if (rows_before == 0 && rows_after == 0 && !full_before && !full(editor.rows)) {
+        return;  // on one row within both widths: nothing moves
+    }
+    // A terminal that keeps its rows as they were has the prompt
+    // rows_before rows up; one that lays wrapped rows out again, rows_after
+    // rows up. From the lower of the two nothing above the prompt is lost.
+    draw_again(con, screen_of(con), std::min(rows_before, rows_after), "\x1b[J");
 }
 
 }  // namespace editor

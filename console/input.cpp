@@ -21,12 +21,36 @@ constexpr bool is_separator(char ch) {
     return code <= ' ' && ((kSeparators >> code) & 1U) != 0;
 }
 
+// The first line end in `text`: LF, or CR (alone or before LF); null when
+// there is none.
+const char* line_end(std::string_view text) {
+    const void* const lf = std::memchr(text.data(), '\n', text.size());
+    const std::size_t before_lf =
+        lf == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    const void* const cr = std::memchr(text.data(), '\r', before_lf);
+    return static_cast<const char*>(cr != nullptr ? cr : lf);
+}
+
+// How many bytes of `text` from a line end at `end` make it: two for a CR LF
+// whose LF is at hand. An LF still to come after a CR at the very end is
+// stepped over by the next key read; it is a blank to the words.
+std::size_t line_end_size(std::string_view text, const char* end) {
+    const char* const last = text.data() + text.size();
+    return *end == '\r' && end + 1 != last && end[1] == '\n' ? 2 : 1;
+}
+
 std::size_t word_length(std::string_view text) {
     std::size_t n = 0;
     while (n < text.size() && !is_separator(text[n])) {
         ++n;
     }
     return n;
+}
+
+// Whether the byte before `pending` was a carriage return.
+bool follows_cr(const Input& in) {
+    const char* const next = in.pending.data();
+    return in.start != nullptr && next > in.start ? *(next - 1) == '\r' : in.cr_before_start;
 }
 
 }  // namespace
@@ -52,9 +76,18 @@ bool refill(Console& con) {
         in.ended = true;
         return false;
     }
+    // Whatever `pending` viewed is used up: its last byte goes before the next.
+    in.cr_before_start = follows_cr(in);
     for (;;) {
-        if (terminal::take_resumed() && in.terminal) {
+        if (in.terminal && terminal::take_resumed(in.fd)) {
             editor::redraw(con);
+            if (!flush_before_read(con)) {
+                in.ended = true;
+                return false;
+            }
+        }
+        if (terminal::take_resized() && in.terminal) {
+            editor::resize(con);
             if (!flush_before_read(con)) {
                 in.ended = true;
                 return false;
@@ -62,7 +95,8 @@ bool refill(Console& con) {
         }
         const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
         if (got > 0) {
-            in.pending = std::string_view(in.chunk.get(), static_cast<std::size_t>(got));
+            in.start = in.chunk.get();
+            in.pending = std::string_view(in.start, static_cast<std::size_t>(got));
             return true;
         }
         if (got < 0 && errno == EINTR) {
@@ -76,6 +110,8 @@ bool refill(Console& con) {
         // has gone (a hangup reads as the end, or fails with EIO).
         if (in.terminal && (got == 0 || errno == EIO)) {
             in.closed = true;
+        } else if (got < 0) {
+            in.read_error = errno;
         }
         in.ended = true;
         return false;
@@ -151,7 +187,14 @@ Console standard(const terminal::ProgramMode& mode) {
         } else {
             con.in.editor.echo.fd = terminal::echo_fd(terminal::kStandardInput);
             con.in.editor.echo.terminal = true;
+            if (terminal::is_pipe(terminal::kStandardOutput)) {
+                con.out.keep_last_line = true;
+                con.in.editor.output_through_pipe = true;
+                con.in.editor.ask_column = true;
+            }
         }
+        const int width = terminal::screen_width(terminal::kStandardInput);
+        con.in.editor.width = width > 0 ? width : kWidth;
     }
     return con;
 }
@@ -159,6 +202,7 @@ Console standard(const terminal::ProgramMode& mode) {
 Console in_memory(std::string_view input, bool at_terminal) {
     Console con;
     con.in.pending = input;
+    con.in.start = input.data();
     if (at_terminal) {
         con.in.terminal = true;
         con.in.editor.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
@@ -194,12 +238,12 @@ bool skip_to_line_end(Input& in) {
     if (in.pending.empty()) {
         return false;
     }
-    const void* const end = std::memchr(in.pending.data(), '\n', in.pending.size());
+    const char* const end = line_end(in.pending);
     if (end == nullptr) {
         in.pending = {};
         return false;
     }
-    in.pending.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(end) - in.pending.data()) + 1);
+    in.pending.remove_prefix(static_cast<std::size_t>(end - in.pending.data()) + line_end_size(in.pending, end));
     in.skip_line = false;
     in.in_line = false;
     return true;
@@ -222,7 +266,7 @@ std::optional<std::string_view> word_from_pending(Console& con) {
         if (!collecting) {
             std::size_t i = 0;
             while (i < in.pending.size() && is_separator(in.pending[i])) {
-                in.in_line = in.in_line && in.pending[i] != '\n';
+                in.in_line = in.in_line && in.pending[i] != '\n' && in.pending[i] != '\r';
                 ++i;
             }
             in.pending.remove_prefix(i);
@@ -355,7 +399,9 @@ namespace bytes {
 // A pipe's key is the byte after the line read last. The rest of that line
 // is kept for the reads after the key, up to a whole word beyond
 // kLongestWord and cut after its last whole word; past that it is skipped.
-void step_over_line(Console& con) {
+namespace {
+
+void step_over_rest_of_line(Console& con) {
     Input& in = con.in;
     if (!in.skip_line && !in.in_line) {
         return;
@@ -368,10 +414,10 @@ void step_over_line(Console& con) {
                 in.in_line = false;
                 return;
             }
-            const void* const end = std::memchr(in.pending.data(), '\n', in.pending.size());
+            const char* const end = line_end(in.pending);
             const std::size_t take =
                 end == nullptr ? in.pending.size()
-                               : static_cast<std::size_t>(static_cast<const char*>(end) - in.pending.data()) + 1;
+                               : static_cast<std::size_t>(end - in.pending.data()) + line_end_size(in.pending, end);
             const std::size_t room = kLongestWord + 1 - in.line.size();
             if (take > room) {
                 in.line.append(in.pending.substr(0, room));
@@ -400,6 +446,18 @@ void step_over_line(Console& con) {
             in.skip_line = false;
             in.in_line = false;
             return;
+        }
+    }
+}
+
+}  // namespace
+
+void step_over_line(Console& con) {
+    step_over_rest_of_line(con);
+    if (follows_cr(con.in)) {
+        const std::optional<char> next = next_byte(con);
+        if (next && *next != '\n') {
+            unread(con);
         }
     }
 }

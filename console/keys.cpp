@@ -16,27 +16,51 @@ using bytes::unread;
 
 constexpr char kEscape = '\x1b';
 
-// Reads the rest of ESC [ ... final or ESC O x; false when the Esc stood alone.
-bool skip_escape_sequence(Console& con) {
-    const std::optional<char> kind = following_byte(con);
-    if (!kind) {
-        return false;
-    }
-    if (*kind == 'O') {
+// ESC [ parameters final, or the Linux console's ESC [ [ letter for F1 to
+// F5, once ESC [ has been read.
+void skip_control_sequence(Console& con) {
+    std::optional<char> ch = following_byte(con);
+    if (ch && *ch == '[') {
         following_byte(con);
-        return true;
-    }
-    if (*kind != '[') {
-        unread(con);  // Esc, then a key of its own
-        return false;
+        return;
     }
     // Parameters and intermediates are 0x20-0x3f; the final byte 0x40-0x7e.
     constexpr int kLongestSequence = 32;
-    for (int i = 0; i < kLongestSequence; ++i) {
-        const std::optional<char> ch = following_byte(con);
-        if (!ch || *ch < 0x20 || *ch > 0x3f) {
+    for (int i = 0; i < kLongestSequence && ch && *ch >= 0x20 && *ch <= 0x3f; ++i) {
+        ch = following_byte(con);
+    }
+}
+
+// After Esc, what came with it: an escape sequence read whole, or a key
+// pressed with Alt (Esc and the key at once), both one key to ignore; false
+// when the Esc stood alone. Esc and Enter at once stay two keys, so that
+// the Enter still ends the line.
+bool skip_escape_sequence(Console& con) {
+    std::optional<char> kind = following_byte(con);
+    if (!kind) {
+        return false;
+    }
+    if (*kind == '\r' || *kind == '\n') {
+        unread(con);
+        return false;
+    }
+    if (*kind == kEscape) {
+        // Alt with a key that sends a sequence itself, or Alt+Esc.
+        kind = following_byte(con);
+        if (!kind) {
             return true;
         }
+        if (*kind != '[' && *kind != 'O') {
+            unread(con);
+            return true;
+        }
+    }
+    if (*kind == '[') {
+        skip_control_sequence(con);
+    } else if (*kind == 'O') {
+        following_byte(con);
+    } else if (static_cast<unsigned char>(*kind) >= 0x80) {
+        (void)bytes::take_continuation(con, static_cast<unsigned char>(*kind), nullptr);
     }
     return true;
 }

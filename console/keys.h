@@ -18,7 +18,7 @@ struct Key {
         erase_line,  // Ctrl+U
         erase_word,  // Ctrl+W
         end,         // the input has ended, or a key ended it (Ctrl+D)
-        ignored,     // arrows, page and function keys: they only scroll
+        ignored,     // arrows, page and function keys (they only scroll), keys with Alt
     };
     Kind kind = Kind::ignored;
     // The bytes the key came as, where it has any: the menu takes its first.

@@ -445,6 +445,11 @@ std::string_view format_g(float v, char* buffer) {
     return {buffer, static_cast<std::size_t>(write_general(bits, buffer) - buffer)};
 }
 
+void format_text(float v, Text& text) {
+    text.size = static_cast<std::uint8_t>(format_g(v, text.chars.data()).size());
+    text.chars[text.size] = '\t';
+}
+
 std::string_view format_d(int v, char* buffer) {
     if (v >= 0 && v <= 9) {
         buffer[0] = static_cast<char>('0' + v);  // the indices of every prompt

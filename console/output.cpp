@@ -86,6 +86,11 @@ constexpr std::array<int, kWidth> kTabStops = [] {
 // The longest number text: -1.23457e+38, and -2147483648 for "%d".
 constexpr int kLongestNumber = 12;
 static_assert(kNumberText >= 2 * static_cast<std::size_t>(kLongestNumber));
+static_assert(kLongestG <= kLongestNumber && kTextBytes <= kNumberText);
+
+// From a tab stop, a text of at most this many characters ends before the
+// next stop, where its tab goes: the two are a copy of eight bytes.
+constexpr std::size_t kShortText = 7;
 
 // Text on its way to the output, laid out on the console's columns: a
 // character in the last column ends the line, a tab goes to the next stop
@@ -183,19 +188,47 @@ public:
         in_place(static_cast<std::size_t>(run));
     }
 
-    // "%g\t" with no check at all where neither can reach the edge: a
-    // value starting at a column up to kMidLine ends by column 68, and its
-    // tab stops by 72. False, writing nothing, further along the line.
-    bool value_and_tab_in_mid_line(float v) {
-        constexpr int kMidLine = kWidth - 8 - kLongestNumber - 4;
-        static_assert((kMidLine + kLongestNumber) / 8 * 8 + 8 < kWidth);
-        if (column_ > kMidLine) {
+    // A text made before, laid out as a number formatted here would be.
+    void value(const Text& v) {
+        std::memcpy(next_, v.chars.data(), kTextBytes);
+        number(v.size);
+    }
+
+    // Texts of at most seven characters, each with its tab, from the start
+    // of a line: each text ends before the next stop and its tab goes
+    // there, so up to nine of them are copies, eight bytes each, and no
+    // column is checked. False, with nothing written, when one is longer.
+    bool short_values_and_tabs(const Text* first, const Text* last) {
+        constexpr std::ptrdiff_t kMost = kWidth / 8 - 1;
+        if (column_ != 0 || last - first > kMost) {
             return false;
         }
-        const std::size_t size = format_g(v, next_).size();
-        column_ = ((column_ + static_cast<int>(size)) | 7) + 1;
-        next_[size] = '\t';
-        next_ += size + 1;
+        char* next = next_;
+        std::size_t longest = 0;
+        for (const Text* v = first; v != last; ++v) {
+            std::memcpy(next, v->chars.data(), kShortText + 1);
+            next += v->size + 1;
+            longest = std::max<std::size_t>(longest, v->size);
+        }
+        if (longest > kShortText) {
+            return false;
+        }
+        next_ = next;
+        column_ = static_cast<int>(8 * (last - first));
+        return true;
+    }
+
+    // One such text and its tab from a column up to 64, where neither can
+    // reach the edge. False, writing nothing, for a longer text or further
+    // along the line.
+    bool short_value_and_tab(const Text& v) {
+        constexpr int kLastStart = kWidth - 16;
+        if (v.size > kShortText || column_ > kLastStart) {
+            return false;
+        }
+        std::memcpy(next_, v.chars.data(), kShortText + 1);
+        next_ += v.size + 1;
+        column_ = ((column_ + v.size) | 7) + 1;
         return true;
     }
 
@@ -263,12 +296,6 @@ void remember_last_line(Output& out, std::string_view written) {
     }
 }
 
-void append(Output& out, std::string_view bytes) {
-    char* const at = out.buffer.room(bytes.size());
-    std::memcpy(at, bytes.data(), bytes.size());
-    out.buffer.commit(at + bytes.size());
-}
-
 }  // namespace
 
 bool flush(Output& out) {
@@ -281,14 +308,17 @@ bool flush(Output& out) {
     const std::string_view written = out.buffer.view();
     // Mid-line from the first byte on, for a signal that comes while or
     // just after it is written.
-    if (out.terminal && out.column != 0) {
+    const bool at_line_start = out.column == 0 && !out.line_open;
+    if (out.terminal && !at_line_start) {
         terminal::set_at_line_start(false);
     }
     if (!terminal::write_all(out.fd, written.data(), written.size())) {
         out.write_failed = true;
         out.write_error = errno;
-    } else if (out.terminal) {
-        terminal::set_at_line_start(out.column == 0);
+    } else {
+        if (out.terminal) {
+            terminal::set_at_line_start(at_line_start);
+        }
         if (out.keep_last_line) {
             remember_last_line(out, written);
         }
@@ -299,37 +329,16 @@ bool flush(Output& out) {
 
 bool flush(Console& con) { return flush(con.out); }
 
-void echo_character(Output& out, std::string_view character) {
-    char* at = out.buffer.room(character.size() + 1);
-    std::memcpy(at, character.data(), character.size());
-    at += character.size();
-    if (++out.column == kWidth) {
-        *at++ = '\n';
-        out.column = 0;
-    }
-    out.buffer.commit(at);
+namespace {
+
+std::string failure_line(const char* what, int error) {
+    return std::string("cramer: ") + what + " error: " + std::strerror(error) + '\n';
 }
 
-void echo_erase(Output& out) {
-    if (out.column > 0) {
-        append(out, "\b \b");
-        --out.column;
-        return;
-    }
-    // The character filled the line above and closed it: up to that line's
-    // last column, and clear from there.
-    static_assert(kWidth == 80);
-    append(out, "\x1b[A\x1b[80G\x1b[K");
-    out.column = kWidth - 1;
-}
-
-void echo_line_end(Output& out) {
-    append(out, "\n");
-    out.column = 0;
-}
+}  // namespace
 
 int finish(Console& con) {
-    constexpr int kWriteFailed = 1;
+    constexpr int kFailed = 1;
     constexpr int kTerminalGone = 255;
     // Output bound for a file still goes there when the terminal has gone.
     fresh_line(con);
@@ -341,12 +350,17 @@ int finish(Console& con) {
     if (con.in.closed || (con.out.write_failed && con.out.terminal && con.out.write_error == EIO)) {
         return kTerminalGone;
     }
+    // A failed read ends the dialogue, and the last flush may fail after it.
+    std::string message;
+    if (con.in.read_error != 0) {
+        message += failure_line("read", con.in.read_error);
+    }
     if (con.out.write_failed) {
-        std::string message = "cramer: write error: ";
-        message += std::strerror(con.out.write_error);
-        message += '\n';
+        message += failure_line("write", con.out.write_error);
+    }
+    if (!message.empty()) {
         (void)terminal::write_all(STDERR_FILENO, message.data(), message.size());
-        return kWriteFailed;
+        return kFailed;
     }
     return 0;
 }
@@ -363,62 +377,99 @@ void flush_if_full(Console& con) {
 
 }  // namespace
 
-void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
-    {
-        Layout layout(con, Layout::room_for(format) + count * Layout::kRoomForNumber);
-        const Arg* arg = args;
-        const char* next = format.data();
-        const char* const end = next + format.size();
-        while (next != end) {
-            const char ch = *next;
-            if (ch >= ' ' && ch != '%') {
-                // Printable: the usual case. A longer run goes up to eight
-                // at once while all eight end before the last column.
-                if (end - next >= 8 && layout.eight_fit()) {
-                    std::uint64_t eight = 0;
-                    std::memcpy(&eight, next, sizeof eight);
-                    const int run = ordinary_prefix(eight);
-                    layout.eight(eight, run);
-                    next += run;
-                    continue;
-                }
-                layout.printable(ch);
-                ++next;
+namespace {
+
+void lay_out(Console& con, std::string_view format, const Arg* args, std::size_t count) {
+    Layout layout(con, Layout::room_for(format) + count * Layout::kRoomForNumber);
+    const Arg* arg = args;
+    const char* next = format.data();
+    const char* const end = next + format.size();
+    while (next != end) {
+        const char ch = *next;
+        if (ch >= ' ' && ch != '%') {
+            // Printable: the usual case. A longer run goes up to eight
+            // at once while all eight end before the last column.
+            if (end - next >= 8 && layout.eight_fit()) {
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, next, sizeof eight);
+                const int run = ordinary_prefix(eight);
+                layout.eight(eight, run);
+                next += run;
                 continue;
             }
-            if (ch != '%' || next + 1 == end) {
-                layout.character(ch);
-                ++next;
-                continue;
-            }
-            const char conversion = next[1];
-            next += 2;
-            if (conversion == 'd') {
-                assert(arg < args + count && arg->kind == Arg::Kind::integer);
-                layout.value(arg->integer);
-                ++arg;
-            } else if (conversion == 'g') {
-                assert(arg < args + count && arg->kind == Arg::Kind::real);
-                layout.value(arg->real);
-                ++arg;
-            } else {
-                assert(conversion == '%');
-                layout.printable('%');
-            }
+            layout.printable(ch);
+            ++next;
+            continue;
         }
-        assert(arg == args + count);
+        if (ch != '%' || next + 1 == end) {
+            layout.character(ch);
+            ++next;
+            continue;
+        }
+        const char conversion = next[1];
+        next += 2;
+        if (conversion == 'd') {
+            assert(arg < args + count && arg->kind == Arg::Kind::integer);
+            layout.value(arg->integer);
+            ++arg;
+        } else if (conversion == 'g') {
+            assert(arg < args + count && arg->kind != Arg::Kind::integer);
+            if (arg->kind == Arg::Kind::text) {
+                layout.value(*arg->text);
+            } else {
+                layout.value(arg->real);
+            }
+            ++arg;
+        } else {
+            assert(conversion == '%');
+            layout.printable('%');
+        }
     }
+    assert(arg == args + count);
+}
+
+}  // namespace
+
+void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
+    lay_out(con, format, args, count);
     flush_if_full(con);
 }
 
-void print_row(Console& con, const float* first, const float* last) {
+void print_kept(Console& con, Memo& memo, std::string_view format, const Arg* args, std::size_t count) {
+    Output& out = con.out;
+    const int from = out.column;
+    const std::size_t before = out.buffer.size();
+    lay_out(con, format, args, count);
+    const std::string_view laid_out = out.buffer.view().substr(before);
+    memo.from = laid_out.size() <= memo.bytes.size() ? from : -1;
+    memo.to = out.column;
+    memo.size = static_cast<std::uint8_t>(std::min(laid_out.size(), memo.bytes.size()));
+    std::memcpy(memo.bytes.data(), laid_out.data(), memo.size);
+    flush_if_full(con);
+}
+
+void print_kept(Console& con, const Memo& memo) {
+    assert(memo.from == con.out.column);
+    char* const at = con.out.buffer.room(memo.bytes.size());
+    std::memcpy(at, memo.bytes.data(), memo.bytes.size());
+    con.out.buffer.commit(at + memo.size);
+    con.out.column = memo.to;
+    flush_if_full(con);
+}
+
+void print_row(Console& con, const Text* first, const Text* last) {
     {
         Layout layout(con, 1 + static_cast<std::size_t>(last - first) * (Layout::kRoomForNumber + 1));
         layout.character('\n');
-        for (; first != last; ++first) {
-            if (!layout.value_and_tab_in_mid_line(*first)) {
-                layout.value(*first);
-                layout.tab();
+        // While the texts are short each ends at the next tab stop and the
+        // row is a few copies. Else a longer one takes the columns' model,
+        // and the short ones around it go on from their stops.
+        if (!layout.short_values_and_tabs(first, last)) {
+            for (; first != last; ++first) {
+                if (!layout.short_value_and_tab(*first)) {
+                    layout.value(*first);
+                    layout.tab();
+                }
             }
         }
     }

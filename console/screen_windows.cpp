@@ -126,10 +126,17 @@ private:
         SetConsoleCursorPosition(screen_, cursor);
     }
 
-    // 2J blanks the window, 3J every line kept; after 3J the window shows
-    // the top of the buffer, where the cursor keeps its place.
+    // J blanks from the cursor to the window's end, 2J the window, 3J every
+    // line kept; after 3J the window shows the top of the buffer, where the
+    // cursor keeps its place.
     void clear(const CONSOLE_SCREEN_BUFFER_INFO& info, int parameter) {
         const SHORT width = info.dwSize.X;
+        if (parameter <= 0) {
+            const COORD at = info.dwCursorPosition;
+            const DWORD rows_below = static_cast<DWORD>(info.srWindow.Bottom - at.Y);
+            blank(at, static_cast<DWORD>(width - at.X) + rows_below * static_cast<DWORD>(width), info.wAttributes);
+            return;
+        }
         if (parameter == 2) {
             const SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
             blank({0, info.srWindow.Top}, static_cast<DWORD>(width) * static_cast<DWORD>(rows), info.wAttributes);

@@ -28,7 +28,8 @@ int echo_fd(int terminal_fd);
 // desktop console's own key events.
 KeySource key_source();
 
-// read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error.
+// read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error
+// (EINTR too, after a resume or a resize, for the caller to draw again).
 long read_some(int fd, char* buffer, std::size_t size);
 
 // Writes everything; false on any error (a closed pipe, a full disk), with
@@ -72,7 +73,8 @@ private:
 // and the program's mode comes back on resume. A signal ignored at start
 // stays ignored. With `screen_fd` a terminal, an ending signal first ends
 // a line left open there, and Ctrl+C or Ctrl+\ marks the terminal's title
-// inactive.
+// inactive, as far as the terminal takes them at once: a terminal that
+// holds its output (Ctrl+S) or is not read keeps no ending waiting.
 void install_signal_handlers(int screen_fd);
 
 // The terminal the handlers write to, when it is not the one given above
@@ -83,8 +85,24 @@ void set_screen(int screen_fd);
 // start (after what has been written so far).
 void set_at_line_start(bool at_line_start);
 
-// Whether the program has been resumed since the last call: what was on
-// the screen's last line is then to be drawn again.
-bool take_resumed();
+// Whether the program has been resumed since the last call and runs in
+// the foreground of the terminal on fd: what was on the screen's last line
+// is then to be drawn again. A resume in the background waits for the
+// foreground.
+bool take_resumed(int fd);
+
+// Whether the terminal's size has changed since the last call (SIGWINCH).
+bool take_resized();
+
+// The columns of the terminal on fd; 0 when it does not tell.
+int screen_width(int fd);
+
+// Whether fd is a pipe or a socket: output that another program may pass
+// on to the same terminal.
+bool is_pipe(int fd);
+
+// Waits up to `ms` milliseconds for the reader of the pipe on fd to take
+// what has been written into it; at once for anything but a pipe.
+void wait_drained(int fd, int ms);
 
 }  // namespace console::terminal

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,15 +18,17 @@ namespace console::terminal {
 namespace {
 
 // Shared with the signal handlers: the mode found and the program's own,
-// written only while mode_on is 0; where the screen is and whether its
-// cursor stands at a line's start.
+// written only while mode_on is 0; the screen's terminal, through a file
+// description of the handlers' own, and whether its cursor stands at a
+// line's start.
 volatile std::sig_atomic_t mode_on = 0;
 int mode_fd = -1;
 struct termios found_mode;
 struct termios program_mode;
-int screen_fd = -1;
+volatile std::sig_atomic_t screen_fd = -1;
 volatile std::sig_atomic_t at_line_start = 1;
 volatile std::sig_atomic_t resumed = 0;
+volatile std::sig_atomic_t resized = 0;
 
 constexpr int kExitBySignal = 255;
 
@@ -44,10 +47,26 @@ void apply_mode_in_foreground() {
     }
 }
 
+// What the screen takes at once: a handler must not wait for a terminal
+// that holds its output (Ctrl+S) or is not read. The rest is left out.
+void write_at_once(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+}
+
 // The shell's prompt then starts on a line of its own.
 void end_open_line() {
     if (screen_fd >= 0 && at_line_start == 0) {
-        (void)write_all(screen_fd, "\n", 1);
+        write_at_once(screen_fd, "\n", 1);
         at_line_start = 1;
     }
 }
@@ -57,7 +76,7 @@ void on_end_signal(int signal_number) {
     restore_mode();
     if ((signal_number == SIGINT || signal_number == SIGQUIT) && screen_fd >= 0) {
         static constexpr char kTitle[] = "\x1b]0;(Inactive cramer)\x07";
-        (void)write_all(screen_fd, kTitle, sizeof kTitle - 1);
+        write_at_once(screen_fd, kTitle, sizeof kTitle - 1);
     }
     _exit(kExitBySignal);
 }
@@ -73,8 +92,88 @@ void take_over(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// Writes the decimal digits of a positive n at `at`; where they end.
+char* decimal(char* at, long n) {
+    char digits[20];
+    int count = 0;
+    for (; n > 0 && count < 20; n /= 10) {
+        digits[count++] = static_cast<char>('0' + n % 10);
+    }
+    while (count > 0) {
+        *at++ = digits[--count];
+    }
+    return at;
+}
+
+// The parent of another process, from /proc/<pid>/stat ("pid (name) state
+// ppid ..."); -1 where that cannot be read (a system without /proc).
+pid_t parent_of(pid_t pid) {
+    char path[48] = "/proc/";
+    char* const end = decimal(path + 6, pid);
+    static constexpr char kStat[] = "/stat";
+    for (std::size_t i = 0; i < sizeof kStat; ++i) {
+        end[i] = kStat[i];
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    char text[256];
+    const ssize_t got = read(fd, text, sizeof text);
+    close(fd);
+    // The name may hold any character: the fields go on after its last ')'.
+    const char* at = nullptr;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (text[i] == ')') {
+            at = text + i;
+        }
+    }
+    const char* const last = text + (got > 0 ? got : 0);
+    if (at == nullptr || last - at < 4) {
+        return -1;
+    }
+    long parent = 0;
+    for (at += 4; at != last && *at >= '0' && *at <= '9'; ++at) {
+        parent = parent * 10 + (*at - '0');
+    }
+    return static_cast<pid_t>(parent);
+}
+
+// The kernel discards a stop for a process group that no parent in another
+// group of the same session could resume (an orphaned group): one that
+// leads its session (tmux new-session, script -c, ssh -t host cramer), or
+// whose parents up to the session's leader share it. Where the parents are
+// out of sight, a stop is taken to be possible.
+bool stop_can_happen() {
+    const pid_t self = getpid();
+    const pid_t session = getsid(0);
+    if (session == self) {
+        return false;
+    }
+    const pid_t group = getpgrp();
+    pid_t pid = self;
+    constexpr int kDeepest = 64;
+    for (int depth = 0; depth < kDeepest; ++depth) {
+        const pid_t parent = pid == self ? getppid() : parent_of(pid);
+        if (parent <= 0) {
+            return true;
+        }
+        if (getpgid(parent) != group) {
+            return getsid(parent) == session;
+        }
+        pid = parent;
+    }
+    return true;
+}
+
 void on_stop_signal(int /*signal_number*/) {
     const int saved_errno = errno;
+    // Where no stop can come, Ctrl+Z leaves the screen and the mode as they
+    // are.
+    if (!stop_can_happen()) {
+        errno = saved_errno;
+        return;
+    }
     end_open_line();
     restore_mode();
     // Stop for real, then take the signal back on resume.
@@ -97,6 +196,51 @@ void on_continue(int /*signal_number*/) {
     apply_mode_in_foreground();
     resumed = 1;
     errno = saved_errno;
+}
+
+void on_resize(int /*signal_number*/) { resized = 1; }
+
+bool wait_writable(int fd) {
+    struct pollfd watch {};
+    watch.fd = fd;
+    watch.events = POLLOUT;
+    for (;;) {
+        // A reader that has gone shows as an error here, and the next write
+        // tells which.
+        if (poll(&watch, 1, -1) >= 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// A non-blocking file description of the terminal on fd, of the handlers'
+// own: O_NONBLOCK on the one fd shares would reach the shell and every
+// other program on it. Never one of the standard descriptors, which may be
+// closed at start. -1 when fd is no terminal or it cannot be opened: the
+// handlers then write nothing.
+int own_description(int fd) {
+    char name[256] = {};
+    if (fd < 0 || ttyname_r(fd, name, sizeof name) != 0) {
+        return -1;
+    }
+    const int opened = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0 || opened > STDERR_FILENO) {
+        return opened;
+    }
+    const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(opened);
+    return moved;
+}
+
+void take_screen(int fd) {
+    const int before = screen_fd;
+    screen_fd = own_description(fd);
+    if (before >= 0) {
+        close(before);
+    }
 }
 
 bool ignored_at_start(int signal_number) {
@@ -134,8 +278,9 @@ int echo_fd(int terminal_fd) {
 long read_some(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = read(fd, buffer, size);
-        // After a resume the caller hears of the interruption: it redraws.
-        if (got >= 0 || errno != EINTR || resumed != 0) {
+        // After a resume or a resize the caller hears of the interruption:
+        // it redraws.
+        if (got >= 0 || errno != EINTR || resumed != 0 || resized != 0) {
             return got;
         }
     }
@@ -145,6 +290,14 @@ bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t done = write(fd, data, size);
         if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        // A description another program left non-blocking: wait, as a
+        // blocking write would, until the reader takes more.
+        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!wait_writable(fd)) {
+                return false;
+            }
             continue;
         }
         if (done <= 0) {
@@ -218,7 +371,7 @@ ProgramMode::~ProgramMode() {
 }
 
 void install_signal_handlers(int screen) {
-    screen_fd = screen;
+    take_screen(screen);
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_end_signal;
@@ -232,20 +385,57 @@ void install_signal_handlers(int screen) {
         take_over(SIGTSTP, on_stop_signal);
     }
     take_over(SIGCONT, on_continue);
+    if (!ignored_at_start(SIGWINCH)) {
+        take_over(SIGWINCH, on_resize);
+    }
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-void set_screen(int screen) { screen_fd = screen; }
+void set_screen(int screen) { take_screen(screen); }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start ? 1 : 0; }
 
-bool take_resumed() {
-    if (resumed == 0) {
+bool take_resumed(int fd) {
+    // In the background nothing is drawn: the read that follows stops the
+    // program until it is brought forward, and it is drawn then.
+    if (resumed == 0 || tcgetpgrp(fd) != getpgrp()) {
         return false;
     }
     resumed = 0;
     return true;
+}
+
+bool take_resized() {
+    if (resized == 0) {
+        return false;
+    }
+    resized = 0;
+    return true;
+}
+
+int screen_width(int fd) {
+    struct winsize size {};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+bool is_pipe(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+void wait_drained(int fd, int ms) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        return;
+    }
+    for (int waited = 0; waited < ms; ++waited) {
+        int unread = 0;
+        if (ioctl(fd, FIONREAD, &unread) != 0 || unread == 0) {
+            return;
+        }
+        (void)poll(nullptr, 0, 1);
+    }
 }
 
 }  // namespace console::terminal

@@ -244,6 +244,27 @@ void set_screen(int screen) { screen_handle = screen < 0 ? INVALID_HANDLE_VALUE 
 void set_at_line_start(bool line_start) { at_line_start = line_start; }
 
 // A Windows console program is never suspended.
-bool take_resumed() { return false; }
+bool take_resumed(int /*fd*/) { return false; }
+
+// The width is read again at each line's start; a console resized within a
+// line is not drawn again.
+bool take_resized() { return false; }
+
+// The console's screen buffer, whose rows the console wraps at.
+int screen_width(int /*fd*/) {
+    const HANDLE screen = open_screen();
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const bool known = screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info) != 0;
+    if (screen != INVALID_HANDLE_VALUE) {
+        CloseHandle(screen);
+    }
+    return known ? info.dwSize.X : 0;
+}
+
+// A console answers a cursor query with key events, not with bytes on the
+// program's input: output that goes through a pipe is taken as a file's.
+bool is_pipe(int /*fd*/) { return false; }
+
+void wait_drained(int /*fd*/, int /*ms*/) {}
 
 }  // namespace console::terminal

@@ -13,25 +13,30 @@ void solve(Console& con, System& s) {
     const Vector& b = s.b;
     Matrix& c = s.c;
     Vector& e = s.e;
-    Vector& x = s.x;
     float& l = s.l;
+    s.shown_c = s.shown_a;
     for (int k = 1; k <= n; ++k) {
         solver::substitute(a, b, n, k, c);
+        substitute_texts(s.shown_a, s.shown_b, n, k, s.shown_c);
         console::printf(con, "\n\nMatrix A[%d]:\n", k);
-        dis(con, c, n, n);
+        dis(con, s.shown_c, n, n);
         e[k] = solver::det(c, n);
     }
     s.m = a;
     l = solver::det(a, n);
     switch (solver::verdict(l, e, n, s.m, b)) {
-        case solver::Verdict::unique:
+        case solver::Verdict::unique: {
+            Vector& x = s.x;
+            console::Text l_text;  // on every line
+            console::format_text(l, l_text);
             console::printf(con, "\n\nYour answer is here\n");
             for (int i = 1; i <= n; ++i) {
                 x[i] = solver::quotient(e[i], l);
-                console::printf(con, "\nx[%d]=\t%g/%g=\t%g", i, e[i], l, x[i]);
+                console::printf(con, "\nx[%d]=\t%g/%g=\t%g", i, e[i], l_text, x[i]);
             }
             console::printf(con, "\n");
             break;
+        }
         case solver::Verdict::no_root:
             console::printf(con, "\n\nNo root\n");
             break;

@@ -7,8 +7,9 @@
 namespace dialogue {
 
 // Solves the system by Cramer's rule and reports: every substituted matrix
-// A[k], then the variables or the verdict. The determinants land in e and
-// l, the variables in x; c is scratch and a is consumed.
+// A[k], shown from the texts of A and B already made, then the variables
+// or the verdict. The determinants land in e and l, the variables in x; c
+// is scratch and a is consumed.
 void solve(console::Console& con, System& s);
 
 }  // namespace dialogue

@@ -32,17 +32,19 @@ bool pass(Console& con, System& s) {
         return false;
     }
     console::printf(con, "Matrix A:\n");
-    if (!get(con, s.a, s.n, s.n)) {
+    if (!get(con, s.a, s.n, s.n, s.prompts)) {
         return false;
     }
     console::printf(con, "Matrix B:\n");
     for (int i = 1; i <= s.n; ++i) {
-        if (!ask(con, s.b[i], "e%d=\t", i)) {
+        if (!ask(con, s.b[i], s.prompts.b[i], "e%d=\t", i)) {
             return false;
         }
     }
     console::printf(con, "Matrix A:\n");
-    dis(con, s.a, s.n, s.n);
+    make_texts(s.a, s.n, s.n, s.shown_a);
+    make_texts(s.b, s.n, s.shown_b);
+    dis(con, s.shown_a, s.n, s.n);
     solve(con, s);
     return true;
 }

@@ -3,10 +3,10 @@
 
 namespace dialogue {
 
-bool get(Console& con, Matrix& a, int m, int n) {
+bool get(Console& con, Matrix& a, int m, int n, Prompts& prompts) {
     for (int i = 1; i <= m; ++i) {
         for (int j = 1; j <= n; ++j) {
-            if (!ask(con, a[i][j], "e%d%d=\t", i, j)) {
+            if (!ask(con, a[i][j], prompts.a[i][j], "e%d%d=\t", i, j)) {
                 return false;
             }
         }
@@ -14,12 +14,39 @@ bool get(Console& con, Matrix& a, int m, int n) {
     return true;
 }
 
-void dis(Console& con, const Matrix& a, int m, int n) {
+void make_texts(const Matrix& a, int m, int n, TextMatrix& texts) {
+    for (int i = 1; i <= m; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            console::format_text(a[i][j], texts[i][j]);
+        }
+    }
+}
+
+void make_texts(const Vector& b, int n, TextRow& texts) {
+    for (int i = 1; i <= n; ++i) {
+        console::format_text(b[i], texts[i]);
+    }
+}
+
+void dis(Console& con, const TextMatrix& texts, int m, int n) {
     // A row at once: the same text as printf "\n" and then printf "%g\t"
     // for each value.
     const int columns = n > 0 ? n : 0;
     for (int i = 1; i <= m; ++i) {
-        console::print_row(con, &a[i][1], &a[i][1] + columns);
+        console::print_row(con, &texts[i][1], &texts[i][1] + columns);
+    }
+}
+
+void dis(Console& con, const Matrix& a, int m, int n) {
+    TextMatrix texts;
+    make_texts(a, m, n, texts);
+    dis(con, texts, m, n);
+}
+
+void substitute_texts(const TextMatrix& a, const TextRow& b, int n, int k, TextMatrix& c) {
+    for (int i = 1; i <= n; ++i) {
+        c[i][k - 1] = a[i][k - 1];
+        c[i][k] = b[i];
     }
 }
 

@@ -1,13 +1,28 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+
+#include "console/console.h"
 #include "solver/tables.h"
 
 namespace dialogue {
 
+// Texts of values, indexed from 1 as the tables are.
+using TextRow = std::array<console::Text, solver::kSize>;
+using TextMatrix = std::array<TextRow, solver::kSize>;
+
+// The element prompts e11= to e99= and e1= to e9=, each as last laid out.
+struct Prompts {
+    std::array<std::array<console::Memo, solver::kSize>, solver::kSize> a{};
+    std::array<console::Memo, solver::kSize> b{};
+};
+
 // Everything one pass works on, kept for the whole run and never cleared
 // between passes: the order, A and B as typed, the substituted matrix, the
-// determinants and the variables.
+// determinants and the variables; the texts of A and B, made once for
+// every matrix they are shown in, and the prompts, which come alike in
+// every pass of an order.
 struct System {
     int n = 0;
     solver::Matrix a{};  // A; consumed by its determinant
@@ -17,6 +32,10 @@ struct System {
     solver::Vector e{};  // e[k] = det A[k]
     solver::Vector x{};  // x[k] = e[k] / l
     float l = 0.0F;      // det A
+    TextMatrix shown_a{};
+    TextRow shown_b{};
+    TextMatrix shown_c{};  // of A[k]
+    Prompts prompts{};
 };
 
 }  // namespace dialogue

@@ -36,18 +36,16 @@ void rotate_rows(Matrix& a, int k) {
     }
 }
 
-// Replaces the block by its (k-1) x (k-1) condensed form around a[1][1].
+// Replaces the block by its (k-1) x (k-1) condensed form around a[1][1],
+// where it stands: row r is made from row r + 1 and the pivot row alone,
+// so with the pivot row kept aside each row may be overwritten in turn.
 void condense_block(Matrix& a, int k) {
-    Matrix next{};
-    const float pivot = a[1][1];
+    const auto top = a[1];
+    const float pivot = top[1];
     for (int r = 1; r < k; ++r) {
+        const float lead = a[r + 1][1];
         for (int s = 1; s < k; ++s) {
-            next[r][s] = condense(a[r + 1][s + 1], pivot, a[1][s + 1], a[r + 1][1]);
-        }
-    }
-    for (int r = 1; r < k; ++r) {
-        for (int s = 1; s < k; ++s) {
-            a[r][s] = next[r][s];
+            a[r][s] = condense(a[r + 1][s + 1], pivot, top[s + 1], lead);
         }
     }
 }

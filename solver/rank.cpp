@@ -85,28 +85,35 @@ constexpr Residue fold(std::uint64_t x) { return static_cast<Residue>(fold_once(
 
 constexpr bool is_zero_mod(std::uint64_t r) { return r == 0 || r == kPrime; }
 
-// e mod 31 for the exponent of each biased exponent field; the subnormals'
-// field 0 has the exponent of field 1.
-constexpr std::array<std::uint8_t, 256> kShift = [] {
-    std::array<std::uint8_t, 256> shift{};
+// For each biased exponent field: the significand's implicit bit and
+// 2^(e mod 31), with e the exponent of the significand's last bit; the
+// subnormals' field 0 has no implicit bit and the exponent of field 1.
+struct Scale {
+    std::uint32_t lead = 0;
+    std::uint32_t power = 0;
+};
+
+constexpr std::array<Scale, 256> kScales = [] {
+    std::array<Scale, 256> scales{};
     for (int field = 0; field < 256; ++field) {
         const int e = (field == 0 ? 1 : field) - 150;
-        shift[static_cast<std::size_t>(field)] = static_cast<std::uint8_t>(((e % 31) + 31) % 31);
+        scales[static_cast<std::size_t>(field)] = {field == 0 ? 0U : 0x800000U, 1U << (((e % 31) + 31) % 31)};
     }
-    return shift;
+    return scales;
 }();
 
 constexpr std::uint32_t kExponentField = 0x7f800000U;
 
 // The residue of a finite value from its bits. The magnitude m < 2^24
-// shifted by at most 30 is below 2^54, so one fold takes it below
-// 2^31 + 2^23; its negative 2p - r is below 2^32 and one fold takes it
-// below 2^31 + 1.
+// times at most 2^30 is below 2^54, so one fold takes it below 2^31 + 2^23;
+// its negative 2p - r is below 2^32. One more fold, of whichever the sign
+// picks (no branch: the signs of a session's elements are random), takes
+// it below 2^31 + 1.
 Residue residue(std::uint32_t bits) {
-    const std::uint32_t field = (bits >> 23) & 0xffU;
-    const std::uint64_t m = (bits & 0x7fffffU) | (field != 0 ? 0x800000U : 0U);
-    const auto r = static_cast<Residue>(fold_once(m << kShift[field]));
-    return (bits >> 31) != 0 ? static_cast<Residue>(fold_once(2 * kPrime - r)) : r;
+    const Scale& scale = kScales[(bits >> 23) & 0xffU];
+    const std::uint64_t m = (bits & 0x7fffffU) | scale.lead;
+    const std::uint64_t r = fold_once(m * scale.power);
+    return static_cast<Residue>(fold_once((bits >> 31) != 0 ? 2 * kPrime - r : r));
 }
 
 // A row of residues in 64-bit lanes, with one column to spare past the

@@ -91,4 +91,67 @@ TEST(ThroughAPipe, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
     EXPECT_EQ(count(result.output, kWrong), std::size(kCharacters));
 }
 
+// Each input, written with LF line ends, reads the same with CR LF and with
+// CR alone: the lines, the rest of a line dropped after a bad word, a line
+// end in the menu key's place and keys on lines of their own.
+TEST(ThroughAPipe, ACarriageReturnAloneEndsALineAsLfAndCrLfDo) {
+    const char* const inputs[] = {
+        "2\n1 1 2 -1\n3 0\nc\n1\n5\n7\n",
+        "1\nx 5\n7\n8\n",
+        "0\n\nc\n0\n",
+        "0\nh\na\nc\n1 2\n3\n",
+    };
+    const auto with_line_ends = [](std::string_view text, std::string_view line_end) {
+        std::string written;
+        for (const char ch : text) {
+            if (ch == '\n') {
+                written += line_end;
+            } else {
+                written += ch;
+            }
+        }
+        return written;
+    };
+    for (const char* input : inputs) {
+        const process::Result lf = process::run_piped(CRAMER_BINARY, input);
+        ASSERT_EQ(lf.status, 0) << input;
+        for (const std::string_view line_end : {"\r", "\r\n"}) {
+            const process::Result other = process::run_piped(CRAMER_BINARY, with_line_ends(input, line_end));
+            EXPECT_EQ(other.status, 0) << input;
+            EXPECT_EQ(other.output, lf.output) << input << (line_end.size() == 1 ? " with CR" : " with CR LF");
+        }
+    }
+}
+
+// A CR at the end of one read and an LF at the start of the next are one
+// line end: the LF is not taken as the menu key, whether the CR ended a line
+// or was itself the key.
+TEST(ThroughAPipe, ACrLfSplitBetweenTwoReadsIsOneLineEnd) {
+    const struct {
+        const char* first;
+        int prompts;  // menu prompts shown once the first part is read
+        const char* second;
+        std::size_t wrong;
+    } cases[] = {
+        {"0\r", 1, "\nc", 0},
+        {"0\r\r", 2, "\nc", 1},
+        {"0\nh\r", 3, "\nc", 1},
+        {"0 7\r", 1, "\nc", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        process::Piped program(CRAMER_BINARY);
+        program.write(c.first);
+        for (int i = 0; i < c.prompts; ++i) {
+            ASSERT_TRUE(program.wait_for(kMenuPrompt)) << program.seen();
+        }
+        program.write(c.second);
+        program.close_input();
+        const std::string& output = program.read_to_end();
+        EXPECT_EQ(program.wait_exit(), 0);
+        EXPECT_EQ(count(output, kWrong), c.wrong) << output;
+        EXPECT_EQ(count(output, kTitle), 2U) << output;
+    }
+}
+
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/echo.h"
+#include "console/widths.h"
 #include "number_oracle.h"
 
 namespace {
@@ -348,7 +350,137 @@ TEST(NumberWords, RandomWordsReadAsTheCLibraryReadsThem) {
     expect_agreement(words);
 }
 
+// The usual words, read from their digits as an exact integer and a power
+// of ten: of every shape the quick reading takes, at random, and on or
+// next to the ties between two floats that such words can write.
+TEST(NumberWords, UsualWordsReadAsTheCLibraryReadsThem) {
+    std::mt19937_64 random(20261223);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same words every run
+    const auto below = [&random](std::uint64_t n) { return random() % n; };
+    // The digits with a point placed among them (or none) and the exponent
+    // that keeps the value, or any other exponent.
+    const auto written = [&](const std::string& digits, int exponent) {
+        std::string word = below(4) == 0 ? "-" : below(8) == 0 ? "+" : "";
+        const std::size_t point = below(digits.size() + 2);
+        if (point > digits.size()) {
+            word += digits;
+        } else {
+            word += digits.substr(0, point) + "." + digits.substr(point);
+            exponent += static_cast<int>(digits.size() - point);
+        }
+        if (exponent != 0 || below(4) == 0) {
+            word += below(2) == 0 ? "e" : "E";
+            word += exponent < 0 ? "-" : below(3) == 0 ? "+" : "";
+            word += std::to_string(exponent < 0 ? -exponent : exponent);
+        }
+        return word;
+    };
+    const auto random_digits = [&](std::size_t count) {
+        std::string digits(count, '0');
+        std::generate(digits.begin(), digits.end(), [&] { return static_cast<char>('0' + below(10)); });
+        return digits;
+    };
+    std::vector<std::string> words;
+    for (int k = 0; k < 60000; ++k) {
+        // Small integers and exponents, as typed; then any 19 digits or
+        // fewer with exponents from far below the float range to beyond it.
+        const bool small = k % 2 == 0;
+        const std::string digits = random_digits(1 + below(small ? 8 : 19));
+        words.push_back(written(digits, static_cast<int>(below(small ? 21 : 101)) - (small ? 10 : 60)));
+    }
+    for (int k = 0; k < 40000; ++k) {
+        // The tie between a float and the next one up, where that takes 19
+        // digits or fewer (floats from 2^9 on), and one unit in the last
+        // digit below and above it.
+        const int binade = 9 + static_cast<int>(below(55));
+        const float f = std::ldexp(1.0F + static_cast<float>(below(1U << 23)) / 8388608.0F, binade);
+        const double tie = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, HUGE_VALF))) / 2;
+        char text[64];
+        (void)std::snprintf(text, sizeof text, "%.30f", tie);
+        std::string digits(text);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        const std::size_t point = digits.find('.');
+        const int exponent = -static_cast<int>(digits.size() - point - 1);
+        digits.erase(point, 1);
+        if (digits.size() > 19) {
+            continue;
+        }
+        words.push_back(written(digits, exponent));
+        std::string next = digits;
+        for (std::size_t i = next.size(); i-- > 0;) {
+            if (next[i] != '9') {
+                ++next[i];
+                break;
+            }
+            next[i] = '0';
+        }
+        words.push_back(written(next, exponent));
+        std::string before = digits;
+        for (std::size_t i = before.size(); i-- > 0;) {
+            if (before[i] != '0') {
+                --before[i];
+                break;
+            }
+            before[i] = '9';
+        }
+        words.push_back(written(before, exponent));
+    }
+    expect_agreement(words);
+}
+
 }  // namespace
+
+TEST(Widths, AreTheColumnsATerminalGives) {
+    const struct {
+        const char* character;
+        int width;
+    } cases[] = {
+        {"7", 1},
+        {"\xc3\xa9", 1},          // e with acute, precomposed
+        {"\xef\xbc\x92", 2},      // full-width 2
+        {"\xe4\xb8\x80", 2},      // a CJK ideograph
+        {"\xf0\x9f\x98\x80", 2},  // an emoji
+        {"\xcc\x81", 0},          // a combining acute accent
+        {"\xe2\x80\x8b", 0},      // zero width space
+        {"\x7f", -1},
+        {"\x1b", -1},
+        {"\xc2\x85", -1},      // a C1 control
+        {"\xcd\xb8", -1},      // not assigned
+        {"\xe0\x80\x80", -1},  // an overlong form
+        {"\xed\xa0\x80", -1},  // a surrogate
+        {"\xef\xbc", -1},      // cut short
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(console::character_width(c.character), c.width) << c.character;
+    }
+}
+
+TEST(Echo, APromptLeavesTheCursorWhereTheTerminalDoes) {
+    const std::string order = "Input the system's dimension:\t";
+    const std::string wide = "\xef\xbc\x92";
+    const struct {
+        int width;
+        std::string prompt;
+        long row;
+        int column;  // the width: the row is full
+    } cases[] = {
+        {80, order, 0, 32},
+        {20, order, 1, 16},  // wrapped, then the tab
+        {30, order, 0, 29},  // the tab stops at the last column
+        {29, order, 0, 29},  // full: the tab leaves it so
+        {60, "e12=\te21=\t", 0, 16},
+        {10, wide + wide + wide + wide + wide, 0, 10},
+        {9, wide + wide + wide + wide + wide, 1, 2},  // the fifth does not fit the last column
+        {80, "abc\rd", 0, 1},                         // back to the row's start
+        {80, "ab\x1b[10Gc\x1b[K", 0, 10},
+        {80, "\x1b]0;title\x07x\xcc\x81", 0, 1},
+    };
+    for (const auto& c : cases) {
+        console::echo::Rows rows;
+        console::echo::start(rows, c.width, c.prompt);
+        EXPECT_EQ(rows.row, c.row) << c.width << ": " << c.prompt;
+        EXPECT_EQ(rows.column, c.column) << c.width << ": " << c.prompt;
+    }
+}
 
 // The line editor of a terminal, over keys in memory: the words it gives
 // and what it shows.
@@ -368,13 +500,20 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
         {"1 22 \x17" "5\n", {"1", "5"}, "1 22 \b \b\b \b\b \b5\n"},      // Ctrl+W: the blank, then the word
         {"\x1b[A3\n", {"3"}, "3\n"},                                   // arrows read whole, ignored
         {"\x1bOB\x1b[5~4\n", {"4"}, "4\n"},
-        {"\x1b" "6\n", {"6"}, "6\n"},                                  // a lone Esc is dropped
+        {"\x1b" "67\n", {"7"}, "7\n"},                                 // Esc and a key at once: Alt+key, ignored
+        {"5\x1b\r", {"5"}, "5\n"},                                     // Esc then Enter: the Enter ends the line
+        {"\x1b[[A" "3\n", {"3"}, "3\n"},                               // the Linux console's F1
+        {"\x1b\x1b[A" "4\n", {"4"}, "4\n"},                            // Alt+arrow as rxvt sends it
         {"1\t2\v3\f4\n", {"1", "2", "3", "4"}, "1 2 3 4\n"},            // blanks to the words
         {"\x01\x02\x7\x0e" "8\n", {"8"}, "8\n"},                       // other control bytes
         {"9 8\x04", {"9", "8"}, "9 8"},                                // Ctrl+D: read, unechoed
         {"\x04" "5\n", {}, ""},                                        // ... and nothing after it
         {"1\r2\r\n", {"1", "2"}, "1\n2\n\n"},                           // CR or LF is Enter
         {"x\xc3\xa9\x7f" "y\n", {"xy"}, "x\xc3\xa9\b \by\n"},           // one character, one column
+        {"1\xef\xbc\x92\x7f" "2\n", {"12"}, "1\xef\xbc\x92\b\b  \b\b2\n"}, // full-width: two columns
+        {"8e\xcc\x81\x7f\n", {"8"}, "8e\xcc\x81\b \b\n"},               // e and its accent, one character
+        {"\xcc\x81" "5\n", {"5"}, "5\n"},                               // an accent joining nothing
+        {"\xc2\x85\xe0\x80\x80" "5\n", {"5"}, "5\n"},                   // a C1 control, an overlong form
     };
     // clang-format on
     for (const EditCase& c : cases) {
@@ -388,19 +527,66 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
     }
 }
 
-TEST(Editor, BackspaceTakesBackACharacterThatClosedTheLineAbove) {
-    Console con = console::in_memory(
-        "ab\x7f\x7f\x7f"
-        "7\n",
-        true);
-    console::put(con, std::string(78, '-'));
-    int n = 0;
-    ASSERT_EQ(console::scanf(con, n), Got::number);
-    EXPECT_EQ(n, 7);
-    // 'b' fills the line and closes it; back over it on the line above,
-    // over 'a', then nothing is left to erase and '7' takes a's column.
-    EXPECT_EQ(console::output(con), std::string(78, '-') + "ab\n\x1b[A\x1b[80G\x1b[K\b \b7\n");
-    EXPECT_EQ(con.out.column, 0);
+// The echo at the terminal's real width, after a prompt the output left:
+// the terminal wraps a full row itself, and every erasure lands where the
+// character stood.
+struct WidthCase {
+    int width;
+    std::string prompt;
+    std::string keys;
+    std::vector<std::string> words;
+    std::string echo;  // what the keys show after the prompt
+};
+
+TEST(Editor, EchoesAndErasesAtTheTerminalsWidth) {
+    const std::string order = "Input the system's dimension:\t";  // 32 columns
+    const std::string x27(27, 'x');
+    const std::string x28(28, 'x');
+    const std::string wide = "\xef\xbc\x92";  // a full-width 2
+    const WidthCase cases[] = {
+        // The last column filled: a backspace from there would land a column short.
+        {80,
+         std::string(78, '-'),
+         "ab\x7f\x7f\x7f"
+         "7\n",
+         {"7"},
+         "ab\x1b[80G\x1b[K\b \b7\n"},
+        // Past 80 columns the row goes on: the output's own columns do not apply.
+        {120, std::string(78, '-'), "abc\n", {"abc"}, "abc\n"},
+        // Back across a wrap: up to the full row's last column.
+        {60, order, x28 + "yz\x7f\x7f\x7f\n", {x27}, x28 + "yz\b \b\b \b\x1b[A\x1b[60G\x1b[K\n"},
+        // Enter while the cursor already stands at the next row's start.
+        {60, order, x28 + "y\x7f\n", {x28}, x28 + "y\b \b\x1b[A\n"},
+        // A wide character that did not fit the last column, and back.
+        {60,
+         order,
+         x27 + wide +
+             "\x7f"
+             "5\n",
+         {x27 + "5"},
+         x27 + " " + wide + "\b\b  \b\b\x1b[A\x1b[60G5\n"},
+        // An accent for a character at a full row's end: drawn again with it.
+        {60, order, x28 + "y\x7f\xcc\x81\n", {x28 + "\xcc\x81"}, x28 + "y\b \b\x1b[A\x1b[60Gx\xcc\x81\n"},
+        // Ctrl+U across a wrap, on a narrow screen.
+        {20,
+         "e11=\t",
+         "1234567890123\x15"
+         "7\n",
+         {"7"},
+         "1234567890123\b \b\x1b[A\x1b[20G\x1b[K\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b7\n"},
+    };
+    for (const WidthCase& c : cases) {
+        Console con = console::in_memory(c.keys, true);
+        con.in.editor.width = c.width;
+        console::put(con, c.prompt);
+        std::vector<std::string> words;
+        while (const auto word = console::next_word(con)) {
+            words.emplace_back(*word);
+        }
+        EXPECT_EQ(words, c.words) << c.width << ": " << c.keys;
+        EXPECT_EQ(console::output(con), c.prompt + c.echo) << c.width << ": " << c.keys;
+        EXPECT_EQ(con.out.column, 0) << c.width << ": " << c.keys;
+    }
 }
 
 TEST(Editor, KeysTypedAheadAreShownAtThePromptsThatTakeThem) {

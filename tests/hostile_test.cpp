@@ -148,11 +148,29 @@ TEST(OrderWords, EachIsTakenAsTheOrderItSaysOrRefused) {
     }
 }
 
-TEST(Streams, NoStdinAndAnEmptyStdinEndAtTheFirstPrompt) {
-    for (const process::Input in : {process::Input::closed, process::Input::null_device}) {
-        const process::Result result = process::run_with(CRAMER_BINARY, "", in, process::Output::pipe);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.output, start_screen());
+TEST(Streams, AnEmptyStdinEndsAtTheFirstPrompt) {
+    const process::Result result =
+        process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, start_screen());
+    EXPECT_EQ(result.errors, "");
+}
+
+// No stdin at all, or one that cannot be read, is an error and not the end
+// of the input: the dialogue up to its first read, then one line on stderr.
+TEST(Streams, AnUnreadableStdinEndsWithOneLineOnStderrAndStatusOne) {
+    const struct {
+        process::Input in;
+        int error;
+    } cases[] = {
+        {process::Input::closed, EBADF},
+        {process::Input::directory, EISDIR},
+    };
+    for (const auto& c : cases) {
+        const process::Result result = process::run_with(CRAMER_BINARY, "", c.in, process::Output::pipe);
+        EXPECT_EQ(result.status, 1) << c.error;
+        EXPECT_EQ(result.output, start_screen()) << c.error;
+        EXPECT_EQ(result.errors, std::string("cramer: read error: ") + std::strerror(c.error) + "\n");
     }
 }
 

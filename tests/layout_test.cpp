@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,7 +96,18 @@ TEST(Layout, ATemplateLaysOutAsItsCharactersDo) {
     }
 }
 
+std::vector<console::Text> texts_of(const std::vector<float>& values) {
+    std::vector<console::Text> texts;
+    for (const float v : values) {
+        texts.emplace_back();
+        console::format_text(v, texts.back());
+    }
+    return texts;
+}
+
 TEST(Layout, ARowLaysOutAsItsCharactersDo) {
+    // A text of eight characters or more, next to short ones.
+    constexpr float kLong = -12345678.0F;  // -1.23457e+07
     const std::vector<std::vector<float>> rows = {
         // Long texts: the fifth value starts at column 64 and its tab ends
         // the line.
@@ -103,6 +116,18 @@ TEST(Layout, ARowLaysOutAsItsCharactersDo) {
         {1.0F, 0.5F, 2.0F, -3.0F, 0.25F, 8.0F, 9.0F, 10.0F, 11.0F},
         {-6.539F, 48.942F, -9.92F, 4.88F, -6.67F, 0.32F, 4.03F, -3.84F, -6.89F},
         {},
+        {1.0F, kLong, 2.0F, 3.0F, -4.5F, 6.0F, 7.0F, 8.0F, 9.0F},
+        {kLong, 0.5F, kLong, 0.25F, kLong, -0.125F, kLong, 1e-05F, kLong},
+        // The long text from column 64: its tab ends the line.
+        {1.0F, 2.0F, 3.0F, 4.0F, 5.0F, 6.0F, 7.0F, 8.0F, kLong},
+        // From column 56 to 72: the short text after it starts past 64.
+        {1.0F, 2.0F, 3.0F, 4.0F, 5.0F, 6.0F, 7.0F, kLong, -9.5F},
+        // Seven characters and eight.
+        {-1234.5F, -1234.56F, -1234.5F, -1234.56F, -1234.5F, -1234.56F, -1234.5F, -1234.56F, -1234.5F},
+        {INFINITY, -NAN, 0.0F, -0.0F, kLong, NAN, -INFINITY, 1e+06F, -1e-05F},
+        // Longer than a line, short and long.
+        {1.0F, 2.0F, 3.0F, 4.0F, 5.0F, 6.0F, 7.0F, 8.0F, 9.0F, 10.0F, 11.0F, 12.0F},
+        {kLong, kLong, kLong, kLong, kLong, kLong, kLong, kLong, kLong, kLong, kLong},
     };
     for (const std::vector<float>& row : rows) {
         std::string text = "\n";
@@ -111,14 +136,81 @@ TEST(Layout, ARowLaysOutAsItsCharactersDo) {
             text += console::format_g(v, buffer);
             text += '\t';
         }
+        const std::vector<console::Text> texts = texts_of(row);
         for (const int before : {0, 40, 79}) {
             Console bulk = after_column(before);
             Console single = after_column(before);
-            console::print_row(bulk, row.data(), row.data() + row.size());
+            console::print_row(bulk, texts.data(), texts.data() + texts.size());
             put_one_at_a_time(single, text);
-            EXPECT_EQ(console::output(bulk), console::output(single)) << before;
-            EXPECT_EQ(bulk.out.column, single.out.column) << before;
+            EXPECT_EQ(console::output(bulk), console::output(single)) << before << text;
+            EXPECT_EQ(bulk.out.column, single.out.column) << before << text;
         }
+    }
+}
+
+TEST(Layout, ARowOfShortAndLongTexts) {
+    // The short texts end at the next stop, the long one goes past it.
+    const std::vector<console::Text> texts = texts_of({1.0F, -12345678.0F, 2.5F, -3.0F});
+    Console con = console::in_memory("");
+    console::print_row(con, texts.data(), texts.data() + texts.size());
+    EXPECT_EQ(console::output(con), "\n1\t-1.23457e+07\t2.5\t-3\t");
+    EXPECT_EQ(con.out.column, 40);
+}
+
+TEST(Layout, AValuesTextMadeBeforeIsWrittenAsTheValueIs) {
+    const float values[] = {1.0F, -0.000123457F, -1.23457e+38F, 999999.5F, -0.0F, NAN, 123456.0F};
+    for (const float v : values) {
+        console::Text text;
+        console::format_text(v, text);
+        char buffer[console::kNumberText];
+        EXPECT_EQ(text.view(), console::format_g(v, buffer));
+        for (const int before : {0, 63, 70, 75, 79}) {
+            Console made = after_column(before);
+            Console formatted = after_column(before);
+            console::printf(made, "x[%d]=\t%g/%g=", 7, text, text);
+            console::printf(formatted, "x[%d]=\t%g/%g=", 7, v, v);
+            EXPECT_EQ(console::output(made), console::output(formatted)) << before << " " << text.view();
+            EXPECT_EQ(made.out.column, formatted.out.column) << before << " " << text.view();
+        }
+    }
+}
+
+TEST(Layout, AKeptTemplateIsWrittenAsPrintfWritesIt) {
+    // One memo per template and values, from columns that repeat, change,
+    // wrap the text, or give it more bytes than a memo keeps.
+    constexpr int kLeast = -2147483647 - 1;
+    struct Kept {
+        console::Memo memo;
+        std::string format;
+        std::vector<int> values;
+    };
+    std::vector<Kept> kept = {
+        {{}, "e%d%d=\t", {1, 2}},        {{}, "e%d=\t", {9}}, {{}, "ab\ncd\t", {}}, {{}, "%d%%\t%d", {kLeast, 5}},
+        {{}, "%d %d", {kLeast, kLeast}},
+    };
+    const auto print = [](Console& con, Kept& k, bool through_memo) {
+        const std::vector<Arg> args(k.values.begin(), k.values.end());
+        if (through_memo) {
+            console::print_kept(con, k.memo, k.format, args.data(), args.size());
+        } else {
+            console::print_with(con, k.format, args.data(), args.size());
+        }
+    };
+    std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same columns every run
+    const int columns[] = {0, 8, 72, 76, 79, 3, 64};
+    Console with_memo = console::in_memory("");
+    Console without = console::in_memory("");
+    for (int round = 0; round < 400; ++round) {
+        // Reach a column: a line end, then that many dashes.
+        const int column = columns[random() % std::size(columns)];
+        Kept& k = kept[random() % kept.size()];
+        for (Console* con : {&with_memo, &without}) {
+            console::put(*con, "\n");
+            console::put(*con, std::string(static_cast<std::size_t>(column), '-'));
+            print(*con, k, con == &with_memo);
+        }
+        ASSERT_EQ(console::output(with_memo), console::output(without)) << round;
+        ASSERT_EQ(with_memo.out.column, without.out.column) << round;
     }
 }
 

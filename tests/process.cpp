@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -39,7 +40,8 @@ namespace {
 // background job of a script has SIGINT and SIGQUIT ignored, and the
 // program keeps a signal ignored at start ignored).
 void default_signals() {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGPIPE}) {
+    for (const int signal_number :
+         {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGPIPE, SIGWINCH}) {
         (void)::signal(signal_number, SIG_DFL);
     }
     sigset_t none;
@@ -122,6 +124,8 @@ Child spawn(const std::string& binary, Input in, Output out, bool collect_errors
             dup2(to_stdin[0], STDIN_FILENO);
         } else if (in == Input::null_device) {
             dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        } else if (in == Input::directory) {
+            dup2(open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO);
         } else {
             close(STDIN_FILENO);
         }
@@ -288,9 +292,21 @@ Piped::~Piped() {
 
 void Piped::write(std::string_view bytes) { write_fully(to_child_, bytes); }
 
+void Piped::close_input() {
+    if (to_child_ >= 0) {
+        close(to_child_);
+        to_child_ = -1;
+    }
+}
+
 bool Piped::wait_for(std::string_view text, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (seen_.find(text) == std::string::npos) {
+    for (;;) {
+        const std::size_t at = seen_.find(text, matched_);
+        if (at != std::string::npos) {
+            matched_ = at + text.size();
+            return true;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
@@ -299,12 +315,11 @@ bool Piped::wait_for(std::string_view text, double seconds) {
             char buffer[4096];
             const ssize_t got = read(from_child_, buffer, sizeof buffer);
             if (got <= 0) {
-                return seen_.find(text) != std::string::npos;
+                return false;
             }
             seen_.append(buffer, static_cast<std::size_t>(got));
         }
     }
-    return true;
 }
 
 const std::string& Piped::read_to_end() {
@@ -327,44 +342,107 @@ int Piped::wait_exit(double seconds) {
     return status;
 }
 
-Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
+namespace {
+
+// Tall enough that nothing a test looks at scrolls away.
+constexpr int kTerminalRows = 100;
+
+// Stands for `cat` in `cramer | cat`: copies the pipe to the terminal as it
+// comes.
+void copy_to_terminal(int from, int delay_ms) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        write_fully(STDOUT_FILENO, std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+}
+
+// The shell's job, for the shell's handlers that move the terminal.
+pid_t shell_job = -1;
+
+void take_terminal(int /*signal_number*/) { tcsetpgrp(STDIN_FILENO, getpgrp()); }
+
+void give_terminal(int /*signal_number*/) { tcsetpgrp(STDIN_FILENO, shell_job); }
+
+// In the child at the terminal: the streams and signals as set up, then the
+// program.
+[[noreturn]] void start_program(const std::string& binary, const TerminalSetup& setup) {
+    if (!setup.output_file.empty()) {
+        const int file = open(setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, STDOUT_FILENO);
+        close(file);
+    }
+    if (setup.output_through_pipe) {
+        int ends[2] = {-1, -1};
+        if (pipe(ends) != 0) {
+            _exit(127);
+        }
+        if (fork() == 0) {
+            close(ends[1]);
+            copy_to_terminal(ends[0], setup.copier_delay_ms);
+        }
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+    }
+    if (setup.after_typed_line) {
+        // In the line mode found, the terminal is readable once a whole
+        // line waits in it.
+        pollfd typed{STDIN_FILENO, POLLIN, 0};
+        while (poll(&typed, 1, -1) < 0 && errno == EINTR) {
+        }
+    }
+    if (setup.nonblocking) {
+        fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    }
+    if (setup.ignored_at_start != 0) {
+        (void)::signal(setup.ignored_at_start, SIG_IGN);
+    }
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+}  // namespace
+
+Terminal::Terminal(const std::string& binary, const TerminalSetup& setup)
+    : answers_(setup.answers_cursor_reports), screen_(std::make_unique<screen::Screen>(setup.columns, kTerminalRows)) {
     struct winsize size {};
-    size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_row = kTerminalRows;
+    size.ws_col = static_cast<unsigned short>(setup.columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) {
         throw std::runtime_error("forkpty");
     }
     if (pid_ == 0) {
         default_signals();
+        if (setup.session_leader) {
+            start_program(binary, setup);
+        }
         // Act as a job-control shell: the program runs as the terminal's
         // foreground job with a parent in its session, so that Ctrl+Z can
-        // stop it (a stop in an orphaned process group is discarded).
+        // stop it (a stop in an orphaned process group is discarded). The
+        // shell takes the terminal on SIGUSR1 and gives it back on SIGUSR2,
+        // as bg and fg do; the program starts with both at their default.
+        (void)::signal(SIGUSR1, take_terminal);
+        (void)::signal(SIGUSR2, give_terminal);
         const pid_t job = fork();
         if (job == 0) {
             setpgid(0, 0);
             (void)::signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, getpid());
             (void)::signal(SIGTTOU, SIG_DFL);
-            if (!setup.output_file.empty()) {
-                const int file = open(setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                dup2(file, STDOUT_FILENO);
-                close(file);
-            }
-            if (setup.after_typed_line) {
-                // In the line mode found, the terminal is readable once a
-                // whole line waits in it.
-                pollfd typed{STDIN_FILENO, POLLIN, 0};
-                while (poll(&typed, 1, -1) < 0 && errno == EINTR) {
-                }
-            }
-            if (setup.ignored_at_start != 0) {
-                (void)::signal(setup.ignored_at_start, SIG_IGN);
-            }
-            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+            start_program(binary, setup);
         }
+        shell_job = job;
         setpgid(job, job);
+        (void)::signal(SIGTTOU, SIG_IGN);
         if (setup.shell_ignores_hangup) {
             (void)::signal(SIGHUP, SIG_IGN);
         }
@@ -374,12 +452,21 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup) {
         _exit(exit_status(wait_status));
     }
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    job_ = setup.session_leader ? pid_ : -1;
+    // The job is known once it has the terminal.
+    for (int i = 0; i < 5000 && job_ < 0; ++i) {
+        const pid_t foreground = tcgetpgrp(master_);
+        if (foreground > 0 && foreground != pid_) {
+            job_ = foreground;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 }
 
 Terminal::~Terminal() {
-    const pid_t job = master_ >= 0 ? tcgetpgrp(master_) : job_;
-    if (job > 0 && job != pid_) {
-        kill(job, SIGKILL);
+    if (job_ > 0 && job_ != pid_) {
+        kill(job_, SIGKILL);
     }
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
@@ -393,7 +480,63 @@ Terminal::~Terminal() {
     }
 }
 
-void Terminal::type(std::string_view keys) { write_fully(master_, keys); }
+void Terminal::type(std::string_view keys, std::size_t times) {
+    if (master_ < 0) {
+        return;  // closed: nothing reads the keys
+    }
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    for (std::size_t n = 0; n < times; ++n) {
+        std::string_view rest = keys;
+        while (!rest.empty()) {
+            pollfd watch{master_, POLLIN | POLLOUT, 0};
+            if (poll(&watch, 1, 1000) < 0 && errno != EINTR) {
+                break;
+            }
+            if ((watch.revents & POLLIN) != 0) {
+                read_available(0);
+            }
+            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                rest = {};  // the terminal has gone: nothing reads the keys
+            } else if ((watch.revents & POLLOUT) != 0) {
+                const ssize_t done = ::write(master_, rest.data(), rest.size());
+                if (done > 0) {
+                    rest.remove_prefix(static_cast<std::size_t>(done));
+                }
+            }
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+}
+
+void Terminal::resize(int columns) {
+    struct winsize size {};
+    size.ws_row = kTerminalRows;
+    size.ws_col = static_cast<unsigned short>(columns);
+    read_available(0);
+    screen_->resize(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void Terminal::take(const char* bytes, std::size_t size) {
+    seen_.append(bytes, size);
+    screen_->feed(std::string_view(bytes, size));
+    const std::string owed = screen_->take_answers();
+    std::string_view answers = owed;
+    // Also while a paste fills the terminal's input (the master is then
+    // non-blocking): the program reads on while it waits for the answer.
+    while (answers_ && !answers.empty()) {
+        const ssize_t done = ::write(master_, answers.data(), answers.size());
+        if (done > 0) {
+            answers.remove_prefix(static_cast<std::size_t>(done));
+        } else if (done < 0 && errno == EAGAIN) {
+            pollfd room{master_, POLLOUT, 0};
+            (void)poll(&room, 1, 100);
+        } else if (!(done < 0 && errno == EINTR)) {
+            break;
+        }
+    }
+}
 
 void Terminal::read_available(int timeout_ms) {
     if (master_ < 0) {
@@ -407,8 +550,21 @@ void Terminal::read_available(int timeout_ms) {
     char buffer[4096];
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) {
-        seen_.append(buffer, static_cast<std::size_t>(got));
+        take(buffer, static_cast<std::size_t>(got));
     }
+}
+
+long Terminal::peak_rss_kib() const {
+    std::ifstream status("/proc/" + std::to_string(job_) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    }
+    return -1;
 }
 
 bool Terminal::wait_for(std::string_view text, double seconds) {
@@ -426,26 +582,64 @@ bool Terminal::wait_for(std::string_view text, double seconds) {
     }
 }
 
-int Terminal::wait_exit(double seconds) {
+int Terminal::wait_exit(double seconds, bool reading) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         int wait_status = 0;
         const pid_t done = waitpid(pid_, &wait_status, WNOHANG);
         if (done == pid_) {
+            if (job_ == pid_) {
+                job_ = -1;
+            }
             pid_ = -1;
             read_available(0);
             return exit_status(wait_status);
         }
-        read_available(10);
+        if (reading) {
+            read_available(10);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     return -1;
 }
 
 void Terminal::signal(int signal_number) {
-    const pid_t job = tcgetpgrp(master_);
-    if (job > 0) {
-        kill(job, signal_number);
+    if (job_ > 0) {
+        kill(job_, signal_number);
     }
+}
+
+void Terminal::read_for(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        read_available(10);
+    }
+}
+
+namespace {
+
+// Waits until `group` is the terminal's foreground; false after 5 seconds.
+bool foreground_becomes(int master, pid_t group) {
+    for (int i = 0; i < 5000; ++i) {
+        if (tcgetpgrp(master) == group) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Terminal::to_background() {
+    kill(pid_, SIGUSR1);
+    return foreground_becomes(master_, pid_);
+}
+
+bool Terminal::to_foreground() {
+    kill(pid_, SIGUSR2);
+    return foreground_becomes(master_, job_);
 }
 
 bool Terminal::line_mode_restored() const {
@@ -462,14 +656,12 @@ namespace process {
 
 void Terminal::hang_up() {
     read_available(0);
-    job_ = tcgetpgrp(master_);
     close(master_);
     master_ = -1;
 }
 
 bool Terminal::job_in_poll() const {
-    const pid_t job = tcgetpgrp(master_);
-    const std::string proc = "/proc/" + std::to_string(job);
+    const std::string proc = "/proc/" + std::to_string(job_);
     std::ifstream syscall(proc + "/syscall");
     long number = -1;
     if (!(syscall >> number)) {
@@ -489,8 +681,7 @@ bool Terminal::job_in_poll() const {
 }
 
 bool Terminal::job_stopped() const {
-    const pid_t job = tcgetpgrp(master_);
-    std::ifstream stat("/proc/" + std::to_string(job) + "/stat");
+    std::ifstream stat("/proc/" + std::to_string(job_) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // pid (name) state ...: the state follows the last ')'.
     const std::size_t close = text.rfind(')');

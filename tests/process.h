@@ -4,8 +4,11 @@
 // Runs the real program the way its users do: through pipes, and at a
 // pseudo-terminal.
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "screen.h"
 
 namespace process {
 
@@ -26,9 +29,9 @@ Result run_piped(const std::string& binary, std::string_view input, std::string_
 int exit_status(int wait_status);
 
 // Where the program's standard streams go, for the cases a pipe test
-// cannot set up: no stdin at all, /dev/null, /dev/full, a reader that has
-// gone.
-enum class Input { pipe, closed, null_device };
+// cannot set up: no stdin at all, /dev/null, a directory (whose reads
+// fail), /dev/full, a reader that has gone.
+enum class Input { pipe, closed, null_device, directory };
 enum class Output { pipe, full_device, reader_gone };
 
 // As run_piped, with the given streams; output is collected only for
@@ -44,7 +47,10 @@ public:
     Piped& operator=(const Piped&) = delete;
 
     void write(std::string_view bytes);
-    // Reads until `text` has appeared in the output; false after `seconds`.
+    // The end of its input.
+    void close_input();
+    // Reads until `text` has appeared after the last match; false after
+    // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);
     void signal(int signal_number);
     int wait_exit(double seconds = 5.0);
@@ -57,14 +63,21 @@ private:
     int from_child_ = -1;
     int pid_ = -1;
     std::string seen_;
+    std::size_t matched_ = 0;
 };
 
 // How the program is started at a pseudo-terminal.
 struct TerminalSetup {
-    std::string output_file;            // stdout to this file, not to the terminal
-    bool shell_ignores_hangup = false;  // the parent survives the terminal's closing
-    int ignored_at_start = 0;           // a signal the program starts with ignored
-    bool after_typed_line = false;      // started once a typed line waits, as keys typed ahead at the shell
+    std::string output_file;             // stdout to this file, not to the terminal
+    bool shell_ignores_hangup = false;   // the parent survives the terminal's closing
+    int ignored_at_start = 0;            // a signal the program starts with ignored
+    bool after_typed_line = false;       // started once a typed line waits, as keys typed ahead at the shell
+    bool nonblocking = false;            // the terminal left O_NONBLOCK by another program
+    bool session_leader = false;         // no shell: the program leads the session, as under script -c
+    int columns = 80;                    // the terminal's width
+    bool output_through_pipe = false;    // stdout a pipe to a copier that writes to the terminal, as `| cat`
+    int copier_delay_ms = 0;             // the copier writes what it has read only after this long
+    bool answers_cursor_reports = true;  // the terminal answers ESC [ 6 n with the cursor's place
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control
@@ -77,13 +90,25 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    void type(std::string_view keys);
+    // Types `keys` (`times` times over), reading what the program writes
+    // meanwhile, so that a long paste never waits on a full screen.
+    void type(std::string_view keys, std::size_t times = 1);
+    // A new width, as a window resized: the program hears of it (SIGWINCH).
+    void resize(int columns);
     // Reads until `text` has appeared after the last match; false after
     // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);
-    // Waits for the program to end and returns its status (-1 on timeout).
-    int wait_exit(double seconds = 5.0);
-    void signal(int signal_number);
+    // Waits for the program to end and returns its status (-1 on timeout);
+    // without `reading`, nothing it writes is read meanwhile.
+    int wait_exit(double seconds = 5.0, bool reading = true);
+    void signal(int signal_number);  // to the program
+    // Reads what the program writes for `seconds`.
+    void read_for(double seconds);
+    // The shell takes the terminal, as for bg, or gives it back to the
+    // program, as fg does; false when that does not happen. The program is
+    // then to be continued with signal(SIGCONT).
+    bool to_background();
+    bool to_foreground();
 
     bool line_mode_restored() const;  // ICANON and ECHO on
     bool job_stopped() const;         // the program is stopped (state T)
@@ -91,13 +116,20 @@ public:
     void hang_up();                   // closes the terminal, as closing its window does
     const std::string& seen() const { return seen_; }
     int pid() const { return pid_; }
+    // What the terminal shows of all that has been read from it so far.
+    const screen::Screen& screen() const { return *screen_; }
+    // The program's largest resident set so far, while it runs.
+    long peak_rss_kib() const;
 
 private:
     void read_available(int timeout_ms);
+    void take(const char* bytes, std::size_t size);
+    bool answers_ = true;
+    std::unique_ptr<screen::Screen> screen_;
     int master_ = -1;
     int slave_ = -1;
-    int pid_ = -1;
-    int job_ = -1;  // once the terminal is closed
+    int pid_ = -1;  // the shell, or the program leading its session
+    int job_ = -1;  // the program
     std::string seen_;
     std::size_t matched_ = 0;
 };

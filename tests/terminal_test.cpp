@@ -12,8 +12,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "process.h"
+#include "screen.h"
 
 namespace {
 
@@ -76,11 +78,14 @@ TEST(AtATerminal, ArrowKeysAreIgnoredAndALoneEscIsAWrongOption) {
     EXPECT_EQ(term.seen().find(kWrong), std::string::npos);
     term.type("\x1b");
     EXPECT_TRUE(term.wait_for(kWrong)) << term.seen();
-    // Esc and a key in one write, as Alt+key sends them: two keys.
+    // Esc and a key in one write, as Alt+key sends them: one key, ignored.
     ASSERT_TRUE(term.wait_for(kMenuPrompt));
+    const std::size_t before = term.seen().size();
     term.type("\x1bh");
-    EXPECT_TRUE(term.wait_for(kWrong)) << term.seen();
-    EXPECT_TRUE(term.wait_for("Instruction")) << term.seen();
+    term.type("a");
+    ASSERT_TRUE(term.wait_for("E-mail:")) << term.seen();
+    EXPECT_EQ(term.seen().find(kWrong, before), std::string::npos) << term.seen();
+    EXPECT_EQ(term.seen().find("Instruction", before), std::string::npos) << term.seen();
 }
 
 TEST(AtATerminal, AnArrowSplitAcrossTwoWritesIsStillOneSequence) {
@@ -146,16 +151,86 @@ TEST(AtATerminal, SuspendedAtTheMenuItIsInLineModeAndResumesForTheKey) {
 }
 
 TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
+    // The output to the terminal, or through a pipe to it (cramer | cat).
+    for (const bool through_pipe : {false, true}) {
+        SCOPED_TRACE(through_pipe ? "through a pipe" : "to the terminal");
+        process::TerminalSetup setup;
+        setup.output_through_pipe = through_pipe;
+        process::Terminal term(CRAMER_BINARY, setup);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        term.type("12");
+        ASSERT_TRUE(term.wait_for("12"));
+        suspend(term);
+        term.signal(SIGCONT);
+        ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kOrderPrompt + "\t12")) << term.seen();
+        // The line goes on where it was.
+        term.type("\x7f\n");
+        EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+    }
+}
+
+// Continued in the background (bg, or kill -CONT without fg), the program
+// draws nothing over the shell's line: its read stops it again, and it
+// draws its line when it is brought forward.
+TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+    const std::string prompt = std::string(kOrderPrompt) + "\t";
     process::Terminal term(CRAMER_BINARY);
-    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    ASSERT_TRUE(term.wait_for(prompt));
     term.type("12");
     ASSERT_TRUE(term.wait_for("12"));
     suspend(term);
+    // The open line is ended before the stop: the shell's message starts on
+    // a line of its own.
+    EXPECT_TRUE(term.wait_for("\r\n")) << term.seen();
+    EXPECT_TRUE(ends_with(term.seen(), prompt + "12\r\n")) << term.seen();
+    ASSERT_TRUE(term.to_background());
+    const std::size_t before = term.seen().size();
     term.signal(SIGCONT);
-    ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kOrderPrompt + "\t12")) << term.seen();
-    // The line goes on where it was.
+    bool stopped_again = false;
+    for (int i = 0; i < 250 && !stopped_again; ++i) {
+        term.read_for(0.02);
+        stopped_again = term.job_stopped();
+    }
+    EXPECT_TRUE(stopped_again);
+    term.read_for(0.2);
+    EXPECT_EQ(term.seen().substr(before), "");
+    EXPECT_TRUE(term.line_mode_restored());
+    ASSERT_TRUE(term.to_foreground());
+    term.signal(SIGCONT);
+    ASSERT_TRUE(term.wait_for("\r\x1b[K" + prompt + "12")) << term.seen();
+    EXPECT_FALSE(term.line_mode_restored());
     term.type("\x7f\n");
     EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+}
+
+// Leading its own session (tmux new-session, script -c), the program cannot
+// be stopped: Ctrl+Z leaves the screen, the mode and the line as they were.
+TEST(AtATerminal, LeadingItsSessionCtrlZChangesNothing) {
+    for (const bool at_menu : {false, true}) {
+        SCOPED_TRACE(at_menu ? "at the menu" : "in a typed line");
+        process::TerminalSetup setup;
+        setup.session_leader = true;
+        process::Terminal term(CRAMER_BINARY, setup);
+        to_waiting_place(term, at_menu);
+        if (!at_menu) {
+            term.type("12");
+            ASSERT_TRUE(term.wait_for("12"));
+        }
+        const std::size_t before = term.seen().size();
+        term.type("\x1a");
+        term.read_for(0.3);
+        EXPECT_EQ(term.seen().substr(before), "");
+        EXPECT_FALSE(term.line_mode_restored());
+        EXPECT_FALSE(term.job_stopped());
+        // The next key goes on from there: nothing came between, and the
+        // prompt was not drawn again.
+        const char* const prompt = at_menu ? kMenuPrompt : kOrderPrompt;
+        term.type(at_menu ? "c" : "\x7f\n");
+        ASSERT_TRUE(term.wait_for(at_menu ? kTitle : "e11=")) << term.seen();
+        const std::string shown = std::string(prompt) + (at_menu ? "c\r\n" : "\t12\b \b\r\nMatrix A:");
+        EXPECT_NE(term.seen().find(shown), std::string::npos) << term.seen();
+        EXPECT_EQ(count(term.seen(), prompt), 1U) << term.seen();
+    }
 }
 
 TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
@@ -222,26 +297,48 @@ TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
     EXPECT_NE(term.seen().find("dimension:\t9\b \b2\r\n"), std::string::npos) << term.seen();
 }
 
-TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
-    char path[] = "/tmp/cramer-output-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd >= 0) {
-        close(fd);
-    }
-    ASSERT_GE(fd, 0);
-    process::TerminalSetup setup;
-    setup.output_file = path;
-    process::Terminal term(CRAMER_BINARY, setup);
-    // No prompt shows here: wait for the program's mode instead, since keys
-    // typed before it are the kernel's to echo and edit.
-    bool program_mode = false;
-    for (int i = 0; i < 5000 && !program_mode; ++i) {
-        program_mode = !term.line_mode_restored();
-        if (!program_mode) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// A file for the program's stdout, removed with it.
+class OutputFile {
+public:
+    OutputFile() {
+        const int fd = mkstemp(path_);
+        if (fd >= 0) {
+            close(fd);
         }
     }
-    ASSERT_TRUE(program_mode);
+    ~OutputFile() { unlink(path_); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    const char* path() const { return path_; }
+    std::string text() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    char path_[32] = "/tmp/cramer-output-XXXXXX";
+};
+
+// Where no prompt shows at the terminal: waits for the program's mode, since
+// keys typed before it are the kernel's to echo and edit.
+bool wait_for_program_mode(const process::Terminal& term) {
+    for (int i = 0; i < 5000; ++i) {
+        if (!term.line_mode_restored()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
+    const OutputFile file;
+    process::TerminalSetup setup;
+    setup.output_file = file.path();
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(wait_for_program_mode(term));
     // A 9x9 system one number a line, then Ctrl+D at the menu.
     std::string keys = "9\n";
     for (int w = 0; w < 90; ++w) {
@@ -249,10 +346,7 @@ TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     }
     term.type(keys + "\x04");
     EXPECT_EQ(term.wait_exit(10.0), 0);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    unlink(path);
+    std::stringstream text(file.text());
     EXPECT_NE(text.str().find("Input your choice here:"), std::string::npos);
     std::string line;
     int lines = 0;
@@ -313,6 +407,37 @@ TEST(AtATerminal, EveryEndingSignalGives255WithTheModeRestoredAndTheLineEnded) {
     }
 }
 
+// An ending signal keeps no ending waiting while the terminal holds the
+// output (Ctrl+S) or nobody reads it: what the handler cannot write at once
+// it leaves out, and the program ends within a second, its mode restored.
+TEST(AtATerminal, AnEndingSignalWhileTheOutputIsHeldEndsWithinASecond) {
+    const std::string xoff = "\x13";
+    std::string help_screens = "0\n";
+    help_screens.append(200, 'h');
+    const struct {
+        const char* name;
+        std::string keys;  // typed once the order prompt is shown
+        bool reading;      // the terminal reads what is written
+    } holds[] = {
+        {"Ctrl+S at the prompt", xoff, true},
+        {"Ctrl+S mid-output", xoff + help_screens, true},
+        {"nobody reading mid-output", help_screens, false},
+    };
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const auto& hold : holds) {
+            SCOPED_TRACE(std::string(hold.name) + ", signal " + std::to_string(signal_number));
+            process::Terminal term(CRAMER_BINARY);
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            term.type(hold.keys);
+            // Long enough for the program to take the keys and meet the hold.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            term.signal(signal_number);
+            EXPECT_EQ(term.wait_exit(1.0, hold.reading), 255);
+            EXPECT_TRUE(term.line_mode_restored());
+        }
+    }
+}
+
 TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
     for (int trial = 0; trial < 10; ++trial) {
         process::TerminalSetup setup;
@@ -324,8 +449,64 @@ TEST(AtATerminal, ClosingTheTerminalUnderAShellThatSurvivesItGives255) {
     }
 }
 
+// A terminal that goes away is the program's closing, not a failure: a read
+// that meets it, with stdout a file, and a write part way through a long
+// output, end it with 255 alike.
+TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
+    std::string help_screens = "0\n";
+    help_screens.append(300, 'h');
+    for (const bool mid_output : {false, true}) {
+        SCOPED_TRACE(mid_output ? "a write mid-output" : "a read, stdout a file");
+        const OutputFile file;
+        process::TerminalSetup setup;
+        setup.shell_ignores_hangup = true;
+        if (!mid_output) {
+            setup.output_file = file.path();
+        }
+        process::Terminal term(CRAMER_BINARY, setup);
+        if (mid_output) {
+            ASSERT_TRUE(term.wait_for(kOrderPrompt));
+            term.type(help_screens);
+            // The first screens are shown; the rest wait for a reader.
+            ASSERT_TRUE(term.wait_for(kMenuPrompt));
+            ASSERT_TRUE(term.wait_for("Instruction"));
+        } else {
+            ASSERT_TRUE(wait_for_program_mode(term));
+        }
+        term.hang_up();
+        EXPECT_EQ(term.wait_exit(), 255);
+        if (!mid_output) {
+            std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);
+            std::stringstream start;
+            start << in.rdbuf();
+            EXPECT_EQ(file.text(), start.str());
+        }
+    }
+}
+
+// Left non-blocking by another program, the terminal takes the output and
+// the echoed keys as fast as it is read: the program waits for it, however
+// long nobody reads, and has no write error.
+TEST(AtATerminal, ATerminalLeftNonBlockingGetsTheWholeOutput) {
+    process::TerminalSetup setup;
+    setup.nonblocking = true;
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    std::string keys = "0\n";
+    keys.append(40, 'h');
+    term.type(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int screen = 0; screen < 40; ++screen) {
+        ASSERT_TRUE(term.wait_for(std::string(kMenuPrompt) + "h")) << screen;
+        ASSERT_TRUE(term.wait_for("Instruction")) << screen;
+    }
+    term.type("\x04");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_EQ(term.seen().find("error"), std::string::npos) << term.seen();
+}
+
 TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
-    for (const int signal_number : {SIGHUP, SIGINT}) {
+    for (const int signal_number : {SIGHUP, SIGINT, SIGTSTP}) {
         process::TerminalSetup setup;
         setup.ignored_at_start = signal_number;
         process::Terminal term(CRAMER_BINARY, setup);
@@ -336,6 +517,231 @@ TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
         term.type("\x04");
         EXPECT_EQ(term.wait_exit(), 0) << signal_number;
     }
+}
+
+// Waits until the program has written nothing for a while: it has taken
+// the keys typed so far.
+void settle(process::Terminal& term) {
+    for (;;) {
+        const std::size_t before = term.seen().size();
+        (void)term.wait_for("\x01never\x02", 0.25);
+        if (term.seen().size() == before) {
+            return;
+        }
+    }
+}
+
+// At the order prompt: keys typed, or (columns > 0) the terminal resized.
+struct Step {
+    std::string keys;
+    int columns = 0;
+};
+
+Step resize_to(int columns) { return Step{{}, columns}; }
+
+struct ScreenCase {
+    const char* name;
+    int columns;
+    bool through_pipe;        // cramer | cat
+    bool answers;             // the terminal tells where its cursor stands
+    bool typed_ahead;         // the first step typed before the program starts
+    std::vector<Step> steps;  // the last ends the line
+    std::string line;         // the line read, as the screen shows it after the prompt
+    std::string answer;       // what the program makes of it
+    std::string menu_keys;    // none of them an option
+    int copier_delay_ms = 0;  // the pipe's reader writes that much later
+};
+
+// One case of the table below, at a terminal of its own.
+void shows_the_line_read(const ScreenCase& c) {
+    const std::string shown_prompt = std::string(kOrderPrompt) + "   ";  // the tab to column 32
+    process::TerminalSetup setup;
+    setup.columns = c.columns;
+    setup.output_through_pipe = c.through_pipe;
+    setup.answers_cursor_reports = c.answers;
+    setup.after_typed_line = c.typed_ahead;
+    setup.copier_delay_ms = c.copier_delay_ms;
+    process::Terminal term(CRAMER_BINARY, setup);
+    if (c.typed_ahead) {
+        term.type(c.steps.front().keys);
+    }
+    ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t")) << term.seen();
+    for (const Step& step : c.steps) {
+        if (c.typed_ahead && &step == &c.steps.front()) {
+            continue;
+        }
+        if (step.columns > 0) {
+            term.resize(step.columns);
+        } else {
+            term.type(step.keys);
+        }
+        settle(term);
+    }
+    ASSERT_TRUE(term.wait_for(c.answer)) << term.seen();
+    const screen::Screen& shown = term.screen();
+    const int row = shown.last_row_starting(kOrderPrompt);
+    ASSERT_GE(row, 0) << term.seen();
+    EXPECT_EQ(shown.wrapped_line(row), shown_prompt + c.line) << term.seen();
+    EXPECT_EQ(shown.row_text(shown.row_after(row)), "Matrix A:") << term.seen();
+    ASSERT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
+    const std::size_t before = term.seen().size();
+    term.type(c.menu_keys);
+    term.type("a");
+    ASSERT_TRUE(term.wait_for("E-mail:")) << term.seen();
+    EXPECT_EQ(term.seen().find(kWrong, before), std::string::npos) << term.seen();
+}
+
+// Whatever the terminal's width, and however the output reaches it, the
+// screen shows the line that is read: a small screen (tests/screen.h) lays
+// out what the program writes as the terminal does, and after the line's
+// Enter its rows must show the prompt and exactly that line, which the
+// answer then proves read.
+TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
+    const std::string bs = "\x7f";
+    const auto times = [](const std::string& text, int n) {
+        std::string all;
+        for (int i = 0; i < n; ++i) {
+            all += text;
+        }
+        return all;
+    };
+    const auto zeros = [](int n) { return std::string(static_cast<std::size_t>(n), '0'); };
+    const std::string wide = "\xef\xbc\x92";      // a full-width 2, as an input method types it
+    const std::string accent = "\xcc\x81";        // a combining acute accent
+    const std::string answer = "x[1]=\t8/4=\t2";  // of 1 4 8: order 1, A = 4, B = 8
+    const ScreenCase cases[] = {
+        {"40 characters at 60 columns, wrapped and erased",
+         60,
+         false,
+         true,
+         false,
+         {{std::string(40, 'x')}, {times(bs, 40)}, {"1 4." + zeros(60) + " 8\r"}},
+         "1 4." + zeros(60) + " 8",
+         answer,
+         ""},
+        {"a row filled to its last column, then Backspace",
+         60,
+         false,
+         true,
+         false,
+         {{"1 4." + zeros(23) + "9"}, {bs + " 8\r"}},
+         "1 4." + zeros(23) + " 8",
+         answer,
+         ""},
+        {"past 80 columns at 120, erased across the wrap",
+         120,
+         false,
+         true,
+         false,
+         {{std::string(100, 'x') + times(bs, 100)}, {"1 4." + zeros(100) + " 9" + bs + "8\r"}},
+         "1 4." + zeros(100) + " 8",
+         answer,
+         ""},
+        {"resized from 60 to 120 mid-line",
+         60,
+         false,
+         true,
+         false,
+         {{"1 4." + zeros(50)}, resize_to(120), {zeros(30) + " 8" + bs + bs + " 8\r"}},
+         "1 4." + zeros(80) + " 8",
+         answer,
+         ""},
+        {"resized from 120 to 60 mid-line, erased across a wrap",
+         120,
+         false,
+         true,
+         false,
+         {{"1 4." + zeros(90)}, resize_to(60), {times(bs, 10) + zeros(10) + " 8\r"}},
+         "1 4." + zeros(90) + " 8",
+         answer,
+         ""},
+        {"a full-width digit erased, within a row and past its last column",
+         60,
+         false,
+         true,
+         false,
+         {{"1 " + wide + bs + "4." + zeros(23) + wide + bs + " 8\r"}},
+         "1 4." + zeros(23) + " 8",
+         answer,
+         ""},
+        {"an accent erased with its letter",
+         80,
+         false,
+         true,
+         false,
+         {{"1 4 8e" + accent + bs + "\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"stdout a pipe to the terminal, which answers",
+         80,
+         true,
+         true,
+         false,
+         {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"stdout a pipe to a terminal that does not answer",
+         80,
+         true,
+         false,
+         false,
+         {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"stdout a pipe whose reader writes late to the terminal, which answers before it",
+         80,
+         true,
+         true,
+         false,
+         {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
+         "1 4 8",
+         answer,
+         "",
+         5},
+        {"keys typed ahead, before the pipe's terminal answers",
+         80,
+         true,
+         true,
+         true,
+         {{"1 4 8\r"}},
+         "1 4 8",
+         answer,
+         ""},
+        {"the Linux console's F-keys, Alt+key, Esc then Enter",
+         80,
+         false,
+         true,
+         false,
+         {{"1 4 \x1b[[A\x1b[[E\x1bx8\x1b\r"}},
+         "1 4 8",
+         answer,
+         "\x1b[[B\x1b[[D\x1bh\x1b\x1b[A"},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shows_the_line_read(c);
+    }
+}
+
+// A paste of 64 MiB without a line end: the line takes what a word may be
+// and one character more, shows that, and then no more; the word is not a
+// number, and the program stays small.
+TEST(AtATerminal, ASixtyFourMebibytePasteIsNotANumberInBoundedMemory) {
+    constexpr long kMiB = 1024;  // in KiB
+    constexpr std::size_t kKept = (std::size_t{1} << 20) + 1;
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
+    const std::size_t start = term.seen().size();
+    term.type(std::string(std::size_t{1} << 16, '7'), std::size_t{1} << 10);
+    term.type("\r");
+    ASSERT_TRUE(term.wait_for("\r\nNot a number, please type it again.", 300.0));
+    EXPECT_EQ(term.seen().find_first_not_of('7', start), start + kKept);
+    EXPECT_LT(term.peak_rss_kib(), 16 * kMiB);
+    term.type("1 4 8\r");
+    EXPECT_TRUE(term.wait_for("x[1]=\t8/4=\t2")) << term.seen().substr(start + kKept);
 }
 
 }  // namespace

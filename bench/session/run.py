@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Times the program against the floor on generated sessions and checks
-the performance targets. Usage: run.py BUILD_DIR (a Release build with the
-benchmarks). Prints one table; exits 1 when a target is missed."""
+"""Times the program against the program before this round of work and
+against the floor on generated sessions, and checks the performance
+targets. Usage: run.py BUILD_DIR BEFORE (a Release build with the
+benchmarks, and the earlier program built beside it by make bench).
+Prints one table; exits 1 when a target is missed."""
 
+import filecmp
 import json
 import os
 import re
@@ -12,18 +15,14 @@ import subprocess
 import sys
 import time
 
-RUNS = 7  # alternating runs per program for each wall-time median
-
-# The 20,000-system session before the number texts moved to integer
-# arithmetic (std::to_chars), on the development machine: median of 7 runs.
-BEFORE_20000 = 1.486
+RUNS = 9  # alternating runs per program for each wall-time median
 
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
+    before = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-before/cramer")
     cramer = os.path.join(build, "cramer")
     floor = os.path.join(build, "bench", "floor")
-    floor_to_chars = os.path.join(build, "bench", "floor_to_chars")
     print_start = os.path.join(build, "bench", "print_start")
     work = os.path.join(build, "bench", "sessions")
     os.makedirs(work, exist_ok=True)
@@ -34,47 +33,60 @@ def main():
     def target(name, value, limit, holds):
         rows.append((name, value, limit, "met" if holds else "MISSED"))
 
-    new, old = format_micro(build)
+    micro = medians_micro(build)
+    new, old = micro["format_one_value"], micro["format_one_value_to_chars"]
     target("one value's text: std::to_chars / console", f"{old:.1f} / {new:.1f} ns = {old / new:.2f}", ">= 4",
            old / new >= 4)
+    rows.append(("one word's value, session words", f"{micro['read_one_word']:.1f} ns", "", "console::read_real"))
+
+    # The same bytes as before, on both sessions and a singular one.
+    singular = session(build, work, 1000, "singular")
+    same = all(same_output(cramer, before, path, work) for path in (sessions[1000], sessions[20000], singular))
+    target("output against before, 20,000 + 2 x 1,000 systems", "same bytes" if same else "DIFFERENT", "same", same)
 
     wall = {}
     best = {}
     for n, path in sessions.items():
         # The short session is cheap to repeat, and needs it more.
         runs = RUNS if n == 20000 else 3 * RUNS
-        programs = [cramer, floor, floor_to_chars] if n == 20000 else [cramer, floor]
+        programs = [cramer, before, floor] if n == 20000 else [cramer, floor]
         wall[n], best[n] = alternate(programs, path, runs)
-    c20, f20, t20 = wall[20000]
+    c20, b20, f20 = wall[20000]
     systems = 20000
     out_mb = output_size(cramer, sessions[20000]) / 1e6
     rows.append(("cramer, 20,000 systems", f"{c20:.3f} s", "", f"{systems / c20:,.0f} systems/s, {out_mb / c20:.1f} MB/s"))
+    rows.append(("before, 20,000 systems", f"{b20:.3f} s", "", f"{systems / b20:,.0f} systems/s"))
     rows.append(("floor, 20,000 systems", f"{f20:.3f} s", "", f"{systems / f20:,.0f} systems/s"))
-    rows.append(("to_chars floor, 20,000 systems", f"{t20:.3f} s", "", "the floor with std::to_chars texts"))
-    target(f"cramer 20,000 / before ({BEFORE_20000:.3f} s)", f"{c20 / BEFORE_20000:.3f}", "<= 0.40",
-           c20 / BEFORE_20000 <= 0.40)
-    rows.append(("  cramer / to_chars floor", f"{c20 / t20:.3f}", "", "before: 1.08, on any machine"))
-    target("wall time cramer / floor (20,000)", f"{c20 / f20:.3f}", "<= 1.15", c20 / f20 <= 1.15)
-    fastest_c, fastest_f = best[20000][:2]
+    target(f"wall time cramer / before (20,000, median of {RUNS})", f"{c20 / b20:.3f}", "<= 0.50", c20 / b20 <= 0.50)
+    fastest_c, fastest_b, fastest_f = best[20000]
+    rows.append(("  the same, fastest runs", f"{fastest_c / fastest_b:.3f}", "", "for comparison on a noisy machine"))
+    target(f"wall time cramer / floor (20,000, median of {RUNS})", f"{c20 / f20:.3f}", "<= 1.15", c20 / f20 <= 1.15)
     rows.append(("  the same, fastest runs", f"{fastest_c / fastest_f:.3f}", "", "for comparison on a noisy machine"))
 
     ci = instructions(cramer, sessions[1000])
+    bi = instructions(before, sessions[1000])
     fi = instructions(floor, sessions[1000])
-    ti = instructions(floor_to_chars, sessions[1000])
+    target("instructions cramer / before (1,000)", f"{ci / bi:.3f}", "<= 0.55", ci / bi <= 0.55)
+    rows.append(("  instructions, millions", f"{ci / 1e6:.1f} / {bi / 1e6:.1f}", "", "callgrind"))
     target("instructions cramer / floor (1,000)", f"{ci / fi:.3f}", "<= 1.25", ci / fi <= 1.25)
-    rows.append(("  instructions cramer / to_chars floor", f"{ci / ti:.3f}", "", f"{ci / 1e6:.0f} M against {ti / 1e6:.0f} M"))
+    rows.append(("  instructions, millions", f"{ci / 1e6:.1f} / {fi / 1e6:.1f}", "", "callgrind"))
 
     # The fastest of the runs: the least disturbed by other work, and for a
-    # ratio of two lengths the steadiest measure.
-    growth = best[20000][0] / best[1000][0]
-    target("time 20,000 / time 1,000 (fastest runs)", f"{growth:.2f}", "20 +- 2", 18 <= growth <= 22)
+    # ratio of two lengths the steadiest measure. Start-up and the first
+    # screen (the run on an empty input) come once in either session: taken
+    # off both, what is left grows with the systems alone. Left on, that
+    # fixed part is a tenth of the short session now and pulls the ratio
+    # down by two.
+    (start_c, start_p), (fastest_start_c, _) = alternate([cramer, print_start], os.devnull, 101)
+    growth = (best[20000][0] - fastest_start_c) / (best[1000][0] - fastest_start_c)
+    target("time 20,000 / time 1,000, start-up off (fastest runs)", f"{growth:.2f}", "20 +- 2", 18 <= growth <= 22)
+    rows.append(("  with start-up", f"{best[20000][0] / best[1000][0]:.2f}", "", "fastest runs"))
 
     rss1 = peak_rss_kib(cramer, sessions[1000])
     rss20 = peak_rss_kib(cramer, sessions[20000])
-    target("peak RSS 1,000 / 20,000 (KiB)", f"{rss1} / {rss20}", "within 10 %", abs(rss20 - rss1) <= 0.1 * rss1)
+    target("peak RSS 1,000 / 20,000 (KiB, median of 5)", f"{rss1} / {rss20}", "within 10 %", abs(rss20 - rss1) <= 0.1 * rss1)
     target("peak RSS (KiB)", f"{max(rss1, rss20)}", "< 8192", max(rss1, rss20) < 8192)
 
-    (start_c, start_p), _ = alternate([cramer, print_start], os.devnull, 101)
     target("start-up cramer / print-only", f"{start_c / start_p:.2f}", "<= 1.10", start_c / start_p <= 1.10)
 
     # What the exact verdict adds to a regular session: solver::verdict with
@@ -88,7 +100,6 @@ def main():
     target("instructions the exact verdict adds (1,000)", f"{100 * added:.2f} %", "<= 3 %", added <= 0.03)
     rows.append(("  the verdict's share of them", f"{100 * share:.2f} %", "", "callgrind, inclusive"))
 
-    singular = session(build, work, 1000, "singular")
     regular_time, singular_time = alternate_inputs(cramer, [sessions[1000], singular], 3 * RUNS)
     target("time per system, singular / regular (1,000)", f"{singular_time / regular_time:.3f}", "<= 2",
            singular_time / regular_time <= 2)
@@ -106,17 +117,32 @@ def main():
     sys.exit(1 if any(r[3] == "MISSED" for r in rows) else 0)
 
 
-def format_micro(build):
-    """Nanoseconds per value of the console's text and of std::to_chars,
-    over the values a session shows (bench/micro.cpp)."""
-    result = subprocess.run([os.path.join(build, "bench", "micro_bench"), "--benchmark_filter=^format_one_value",
+def medians_micro(build):
+    """Nanoseconds per item of the micro-benchmarks that count items: the
+    console's text of a value and std::to_chars's, over the values a session
+    shows, and the value of a word, over the words it types (bench/micro.cpp)."""
+    result = subprocess.run([os.path.join(build, "bench", "micro_bench"),
+                             "--benchmark_filter=^(format_one_value|read_one_word)",
                              "--benchmark_repetitions=5", "--benchmark_format=json"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
-    per_value = {}
+    per_item = {}
     for b in json.loads(result.stdout)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            per_value[b["run_name"]] = 1e9 / b["items_per_second"]
-    return per_value["format_one_value"], per_value["format_one_value_to_chars"]
+            per_item[b["run_name"]] = 1e9 / b["items_per_second"]
+    return per_item
+
+
+def same_output(program, other, input_path, work):
+    outputs = []
+    for i, p in enumerate((program, other)):
+        out = os.path.join(work, f"output-{i}.txt")
+        with open(input_path, "rb") as stdin, open(out, "wb") as stdout:
+            subprocess.run([p], stdin=stdin, stdout=stdout, check=True)
+        outputs.append(out)
+    same = filecmp.cmp(outputs[0], outputs[1], shallow=False)
+    for out in outputs:
+        os.remove(out)
+    return same
 
 
 def session(build, work, n, kind=""):
@@ -187,13 +213,19 @@ def inclusive_share(program, input_path, function):
     return 0.0
 
 
-def peak_rss_kib(program, input_path):
-    # Through /usr/bin/time: a child forked from this script would count
-    # the script's own memory until its exec.
-    with open(input_path, "rb") as stdin:
-        result = subprocess.run(["/usr/bin/time", "-f", "%M", program],
-                                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
-    return int(result.stderr.split()[-1])
+def peak_rss_kib(program, input_path, runs=5):
+    """The median of a few runs: the peak moves with the randomized address
+    layout, by up to some 60 pages from run to run in a short session and a
+    long one alike."""
+    peaks = []
+    for _ in range(runs):
+        # Through /usr/bin/time: a child forked from this script would count
+        # the script's own memory until its exec.
+        with open(input_path, "rb") as stdin:
+            result = subprocess.run(["/usr/bin/time", "-f", "%M", program], stdin=stdin,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+        peaks.append(int(result.stderr.split()[-1]))
+    return int(statistics.median(peaks))
 
 
 def write_calls(program, input_path):

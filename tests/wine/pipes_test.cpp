@@ -100,16 +100,26 @@ TEST(StreamsUnderWine, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
     }
 }
 
-TEST(StreamsUnderWine, NoStdinAndAnEmptyStdinEndAtTheFirstPrompt) {
-    const std::string start = slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out");
-    for (const process::Input in : {process::Input::closed, process::Input::null_device}) {
+TEST(StreamsUnderWine, AnEmptyStdinEndsAtTheFirstPrompt) {
+    const process::Result result =
+        process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
+    EXPECT_EQ(result.errors, "");
+}
+
+// Wine gives a closed stdin as a handle that, like a directory's, cannot
+// be read (ERROR_INVALID_FUNCTION): the dialogue up to its first read,
+// then one line on stderr.
+TEST(StreamsUnderWine, AnUnreadableStdinEndsWithOneLineOnStderrAndStatusOne) {
+    for (const process::Input in : {process::Input::closed, process::Input::directory}) {
         const process::Result result = process::run_with(CRAMER_BINARY, "", in, process::Output::pipe);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.output, start);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
+        EXPECT_EQ(result.errors, std::string("cramer: read error: ") + std::strerror(EIO) + "\n");
     }
 }
 
-// The shell's redirections give the program files, not pipes, as its streams.
 int run_shell(const std::string& command) {
     return process::exit_status(std::system(command.c_str()));  // NOLINT(cert-env33-c)
 }

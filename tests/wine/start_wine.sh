@@ -17,6 +17,10 @@ if [ ! -f "$prefix/system.reg" ]; then
   "$wineserver" -w </dev/null >/dev/null 2>&1
   [ -f "$prefix/system.reg" ] || { echo "start_wine: no Wine prefix made in $prefix" >&2; exit 1; }
 fi
+# A server left from before (a run by hand) would keep its own short
+# persistence: it goes first.
+"$wineserver" -k </dev/null >/dev/null 2>&1 || true
+"$wineserver" -w </dev/null >/dev/null 2>&1
 "$wineserver" -p60 </dev/null >/dev/null 2>&1
 # Wine's services start with the first program and would hold its streams
 # as well: they start here, on none.

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "console/bytes.h"
+#include "console/console.h"
+#include "console/terminal.h"
+
+namespace console::bytes {
+
+namespace {
+
+// How long the output may take to leave its pipe, and the terminal to
+// answer: a terminal answers within milliseconds, also across a network.
+// One that never answers costs this once.
+constexpr int kDrainMs = 50;
+constexpr int kAnswerMs = 200;
+// Keys typed meanwhile are kept up to this much; past it the answer is
+// given up.
+constexpr std::size_t kMostHeld = 1 << 16;
+
+struct Report {
+    std::size_t at = 0;
+    std::size_t end = 0;
+    int column = 0;
+};
+
+// The answer ESC [ row ; column R in `text`.
+std::optional<Report> find_report(std::string_view text) {
+    for (std::size_t at = text.find('\x1b'); at != std::string_view::npos; at = text.find('\x1b', at + 1)) {
+        std::size_t i = at + 1;
+        if (i == text.size() || text[i] != '[') {
+            continue;
+        }
+        int numbers[2] = {0, 0};
+        int which = 0;
+        bool digits = false;
+        for (++i; i < text.size(); ++i) {
+            const char ch = text[i];
+            if (ch >= '0' && ch <= '9') {
+                digits = true;
+                if (numbers[which] < 100000) {
+                    numbers[which] = numbers[which] * 10 + (ch - '0');
+                }
+            } else if (ch == ';' && which == 0 && digits) {
+                which = 1;
+                digits = false;
+            } else {
+                break;
+            }
+        }
+        if (i < text.size() && text[i] == 'R' && which == 1 && digits) {
+            return Report{at, i + 1, numbers[1] > 0 ? numbers[1] - 1 : 0};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms) {
+    Input& in = con.in;
+    if (in.fd < 0 || query_fd < 0) {
+        return std::nullopt;
+    }
+    // Another program passes the output on: the answer is to come after it.
+    terminal::wait_drained(con.out.fd, kDrainMs);
+    if (after_ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    }
+    constexpr std::string_view kQuery = "\x1b[6n";
+    if (!terminal::write_all(query_fd, kQuery.data(), kQuery.size())) {
+        return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
+    // What waits in the chunk is copied out first: the reads go there.
+    std::string kept(in.pending);
+    in.pending = {};
+    std::string fresh;
+    std::optional<Report> report;
+    while (!report && fresh.size() < kMostHeld) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !terminal::wait_readable(in.fd, static_cast<int>(left))) {
+            break;
+        }
+        const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
+        if (got < 0 && errno == EINTR) {
+            continue;  // resumed or resized: the next read for keys sees to it
+        }
+        if (got <= 0) {
+            break;  // and the next read tells the end or the error again
+        }
+        fresh.append(in.chunk.get(), static_cast<std::size_t>(got));
+        report = find_report(fresh);
+    }
+    if (report) {
+        fresh.erase(report->at, report->end - report->at);
+    }
+    in.held = kept + fresh;
+    in.pending = in.held;
+    in.start = in.held.data();
+    in.cr_before_start = false;  // a terminal's Enter is a key of its own
+    if (!report) {
+        return std::nullopt;
+    }
+    return report->column;
+}
+
+}  // namespace console::bytes
