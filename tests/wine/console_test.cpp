@@ -202,6 +202,19 @@ TEST(WindowsConsole, CharactersBeyondAsciiAreShownAsTyped) {
         << seen.screen;
 }
 
+TEST(WindowsConsole, AWideCharacterOrACombinedOneIsOneKeyAndOneErasure) {
+    // Typed ahead as key events: x, a CJK ideograph, two Backspaces, then an
+    // e with a combining acute, one Backspace, 7 and Enter. Wine's console
+    // gives every character a cell of its own, so what the screen shows of
+    // the erasures is its own; what is read is the order 7.
+    wine::Console console({"keys=x\xe4\xb8\xad\\b\\be\xcc\x81\\b7\\n\\z", "start"});
+    const wine::Seen seen = console.finish();
+    ASSERT_EQ(seen.status, 0) << console.terminal();
+    EXPECT_NE(seen.screen.find("7\nMatrix A:\ne11=\n"), std::string::npos) << seen.screen;
+    EXPECT_EQ(count(seen.screen, "Not a number"), 0U) << seen.screen;
+    EXPECT_EQ(count(seen.screen, "at most 9"), 0U) << seen.screen;
+}
+
 TEST(WindowsConsole, TheClearBlanksEveryLineTheConsoleKept) {
     wine::Console console({"lines=150", "start", cat({"wait=", kOrderShown}), "keys=\\z"});
     const wine::Seen seen = console.finish();
