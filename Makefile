@@ -48,8 +48,9 @@ format:
 	clang-format -i $(SOURCES)
 
 # Each fuzz target under libFuzzer for FUZZ_SECONDS, from its seed corpus:
-# the whole dialogue on arbitrary bytes, on sessions of words and keys, and
-# single number words against the C library.
+# the whole dialogue on arbitrary bytes, on sessions of words and keys,
+# single number words against the C library, and keys typed at a terminal
+# against a model of its screen.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # Short inputs keep a run cheap (the output of a long one costs most under
@@ -57,14 +58,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 64
 # A byte is a token there: 128 of them are a session with order-9 systems.
 FUZZ_SESSION_MAX_LEN ?= 128
-FUZZ_TARGETS = dialogue_fuzz session_fuzz numbers_fuzz
+# Keys at a terminal: enough for lines that wrap after the longest prompts.
+FUZZ_EDITOR_MAX_LEN ?= 256
+FUZZ_TARGETS = dialogue_fuzz session_fuzz numbers_fuzz editor_fuzz
 # $(call fuzz_run,target,max_len,dictionary and seed corpus)
 define fuzz_run
 	mkdir -p $(FUZZ_BUILD)/corpus/$(1)
 	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -max_len=$(2) \
 	  -print_final_stats=1 $(FUZZ_BUILD)/corpus/$(1) $(3) 2>&1 \
 	  | tee $(FUZZ_BUILD)/$(1).log \
-	  | grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|==|invariant|orders: [0-9]+ sessions)' ; \
+	  | grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|==|invariant|screen: |line: |orders: [0-9]+ sessions)' ; \
 	  test $${PIPESTATUS[0]} -eq 0
 endef
 fuzz:
@@ -79,6 +82,7 @@ fuzz:
 	  | tee $(FUZZ_BUILD)/session_orders.txt
 	@grep -Eq '^orders: order 9: [1-9][0-9]* answers, [1-9][0-9]* No root, [1-9][0-9]* Many root' \
 	  $(FUZZ_BUILD)/session_orders.txt || { echo 'make fuzz: the session corpus lacks an order-9 verdict'; exit 1; }
+	$(call fuzz_run,editor_fuzz,$(FUZZ_EDITOR_MAX_LEN),fuzz/editor_corpus)
 
 # Benchmarks in a Release build: the micro-benchmarks, then the piped
 # sessions against the program as it was before (built alike from its

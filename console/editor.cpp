@@ -18,11 +18,11 @@ using bytes::is_continuation;
 
 constexpr bool is_printable(char ch) { return ch >= 0x20 && ch <= 0x7e; }
 
-// The most a line holds. A word of kLongestWord still fits whole after
-// nothing else, and one longer shows as such (it is not a number); keys
-// past it are not taken, so that memory stays bounded at a terminal as in
-// a pipe.
-constexpr std::size_t kLongestLine = kLongestWord + 1;
+// The most a line holds. A word of kLongestWord still fits whole with
+// more words after it, and one longer shows as such (it is not a number);
+// keys past it are not taken, so that memory stays bounded at a terminal
+// as in a pipe, where words leave as they are read.
+constexpr std::size_t kLongestLine = 2 * kLongestWord;
 
 // Where the echo of the line goes: the output when it goes to the
 // terminal, else the terminal itself, outside the output's columns.
@@ -312,7 +312,9 @@ void resize(Console& con) {
 }  // namespace editor
 
 std::optional<char> getche(Console& con) {
-    if (!healthy(con)) {
+    // Keys typed after Ctrl+D may wait in the bytes at hand: the input has
+    // ended all the same.
+    if (!healthy(con) || con.in.ended) {
         return std::nullopt;
     }
     std::optional<char> key;

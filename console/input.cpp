@@ -148,6 +148,15 @@ constexpr int continuations(unsigned char lead) {
     return lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
 }
 
+// Whether `ch` may come first after `lead`: only in a well-formed
+// sequence (no overlong form, no surrogate, nothing past U+10FFFF).
+constexpr bool may_follow(unsigned char lead, char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    const unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+    return b >= low && b <= high;
+}
+
 }  // namespace
 
 bool take_continuation(Console& con, unsigned char lead, std::string* character) {
@@ -157,7 +166,7 @@ bool take_continuation(Console& con, unsigned char lead, std::string* character)
         if (!ch) {
             return false;
         }
-        if (!is_continuation(*ch)) {
+        if (i == 0 ? !may_follow(lead, *ch) : !is_continuation(*ch)) {
             unread(con);
             return false;
         }

@@ -214,6 +214,28 @@ TEST(NextWord, TakesAVeryLongLineWhole) {
     EXPECT_EQ(console::next_word(con), std::string_view("8"));
 }
 
+TEST(NextWord, AWordOfTheLongestSizeIsANumberAndOneByteMoreIsNot) {
+    // In a pipe whose bytes are all at hand, and in a line edited at a
+    // terminal. Leading zeros, then 7: the value shows all of it was read.
+    for (const bool at_terminal : {false, true}) {
+        for (const std::size_t size : {console::kLongestWord, console::kLongestWord + 1}) {
+            SCOPED_TRACE(std::string(at_terminal ? "terminal, " : "pipe, ") + std::to_string(size));
+            const std::string keys = std::string(size - 1, '0') + "7 2\n3\n";
+            Console con = console::in_memory(keys, at_terminal);
+            float v = 0.0F;
+            if (size > console::kLongestWord) {
+                EXPECT_EQ(console::scanf(con, v), Got::not_a_number);
+                console::drop_line(con);
+            } else {
+                ASSERT_EQ(console::scanf(con, v), Got::number);
+                EXPECT_EQ(v, 7.0F);
+            }
+            ASSERT_EQ(console::scanf(con, v), Got::number);
+            EXPECT_EQ(v, size > console::kLongestWord ? 3.0F : 2.0F);
+        }
+    }
+}
+
 // How the reader and the C library disagree on `word`; empty when they agree.
 std::string disagreement(const std::string& word) {
     const std::string line = word + "\n";
@@ -514,6 +536,12 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
         {"8e\xcc\x81\x7f\n", {"8"}, "8e\xcc\x81\b \b\n"},               // e and its accent, one character
         {"\xcc\x81" "5\n", {"5"}, "5\n"},                               // an accent joining nothing
         {"\xc2\x85\xe0\x80\x80" "5\n", {"5"}, "5\n"},                   // a C1 control, an overlong form
+        // No character: C1 controls, overlong forms, a surrogate, past U+10FFFF.
+        {"1\xc2\x85" "2\xc0\x80" "3\xe0\x80\x80" "4\xed\xa0\x80" "5\xf4\x90\x80\x80" "6\n", {"123456"}, "123456\n"},
+        // ... and the first characters past those, each one column.
+        {"\xc2\xa0\xe0\xa0\x80\xed\x9f\xbb\xf0\x90\x80\x80\xf4\x8f\xbf\xbd\x7f\n",
+         {"\xc2\xa0\xe0\xa0\x80\xed\x9f\xbb\xf0\x90\x80\x80"},
+         "\xc2\xa0\xe0\xa0\x80\xed\x9f\xbb\xf0\x90\x80\x80\xf4\x8f\xbf\xbd\b \b\n"},
     };
     // clang-format on
     for (const EditCase& c : cases) {
@@ -599,6 +627,18 @@ TEST(Editor, KeysTypedAheadAreShownAtThePromptsThatTakeThem) {
         EXPECT_EQ(n, expected);
     }
     EXPECT_EQ(console::output(con), "cn=2 5\nn=n=3\n");
+}
+
+TEST(Editor, NoKeyIsTakenOnceCtrlDHasEndedTheInput) {
+    Console con = console::in_memory(
+        "5\x04"
+        "c",
+        true);
+    int n = 0;
+    ASSERT_EQ(console::scanf(con, n), Got::number);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(console::getche(con), std::nullopt);
+    EXPECT_EQ(console::output(con), "5");
 }
 
 TEST(Editor, AWordBeyondTheLimitIsNotANumberAndItsLineIsDropped) {

@@ -83,6 +83,23 @@ TEST(HugeInput, ALongRestOfALineWaitsThroughTheMenuInPart) {
     EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
 }
 
+TEST(HugeInput, TheRestOfALineKeptThroughTheMenuEndsAtAWholeWord) {
+    // Order 0, then the rest of the line: order 2 and words of 200,000
+    // characters, leading zeros and then 1, 2, ... 6, so that a word cut
+    // short reads as 0. The first MiB of the rest ends inside the sixth:
+    // what is kept ends after the fifth, and B's last element is the 6
+    // after the key.
+    std::string line = "0 2";
+    for (char digit = '1'; digit <= '7'; ++digit) {
+        line += " " + std::string(199999, '0') + digit;
+    }
+    const process::Result result = process::run_piped(CRAMER_BINARY, line + "\nc6\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("Matrix A:\n\n1\t2\t\n3\t4\t\n"), std::string::npos);
+    EXPECT_NE(result.output.find("\nx[1]=\t8/-2=\t-4\nx[2]=\t-9/-2=\t4.5\n"), std::string::npos);
+    EXPECT_EQ(result.output.find("Not a number"), std::string::npos);
+}
+
 TEST(HugeInput, AHundredThousandDigitNumber) {
     const std::string huge = "1" + std::string(99999, '0');
     const std::string tiny = "0." + std::string(99999, '0') + "1";

@@ -64,6 +64,29 @@ TEST(FormatG, RoundsTheExactValueHalfToEven) {
         {1234.375F, "1234.38"},
         {123456.5F, "123456"},
         {-123457.5F, "-123458"},
+        // Beyond a million, where the digits are a quotient of integers.
+        {1234565.0F, "1.23456e+06"},
+        {1234575.0F, "1.23458e+06"},
+        {12345650.0F, "1.23456e+07"},
+        {-12345750.0F, "-1.23458e+07"},
+        // Floats never fall on a tie beyond 10^8 or below 10^-12; these lie
+        // within 10^-5 of one, a hair below with an odd sixth digit or a
+        // hair above with an even one. The digits come from 64-bit
+        // quotients (10^18), 128-bit quotients (10^24, and 10^38 with a
+        // divisor past 64 bits) and 128-bit products (10^-13, 10^-22 with
+        // 5^27 split off, and a subnormal).
+        {8.37119499999117312e+18F, "8.37119e+18"},
+        {2.17950500001362739e+18F, "2.17951e+18"},
+        {5.83249499998999985e+24F, "5.83249e+24"},
+        {-7.50522500000689907e+24F, "-7.50523e+24"},
+        {1.45235499999713181e+38F, "1.45235e+38"},
+        {3.25896500002079614e+38F, "3.25897e+38"},
+        {1.25225499999874479e-13F, "1.25225e-13"},
+        {2.99154500000078927e-13F, "2.99155e-13"},
+        {-1.78975499999094805e-22F, "-1.78975e-22"},
+        {1.63394500000795622e-22F, "1.63395e-22"},
+        {8.52457499996573268e-40F, "8.52457e-40"},
+        {3.91640500003357174e-40F, "3.91641e-40"},
         // Near a tie the exact binary value decides: 0.3F is 0.300000011...
         {0.3F, "0.3"},
         {1.0F / 3.0F, "0.333333"},
@@ -82,6 +105,7 @@ TEST(FormatG, ACarryIntoASeventhDigitMovesTheExponentAndMayChangeTheForm) {
         {999999.5F, "1e+06"},  // a tie, rounded up to even
         {-999999.5F, "-1e+06"},
         {999998.5F, "999998"},
+        {9999995.0F, "1e+07"},  // a tie beyond a million
         {999999.0F, "999999"},
         {1000000.0F, "1e+06"},
         {99999.953125F, "100000"},

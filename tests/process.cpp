@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -536,6 +537,30 @@ void Terminal::take(const char* bytes, std::size_t size) {
             break;
         }
     }
+}
+
+bool Terminal::type_while_reading(std::string_view keys, double seconds) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!keys.empty() && std::chrono::steady_clock::now() < deadline) {
+        pollfd watch{master_, POLLIN | POLLOUT, 0};
+        if (poll(&watch, 1, 20) <= 0) {
+            continue;
+        }
+        if ((watch.revents & POLLIN) != 0) {
+            read_available(0);
+        }
+        if ((watch.revents & POLLOUT) != 0) {
+            const ssize_t done = ::write(master_, keys.data(), std::min<std::size_t>(keys.size(), 4096));
+            if (done > 0) {
+                keys.remove_prefix(static_cast<std::size_t>(done));
+                deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            }
+        }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return keys.empty();
 }
 
 void Terminal::read_available(int timeout_ms) {

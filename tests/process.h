@@ -95,6 +95,10 @@ public:
     void type(std::string_view keys, std::size_t times = 1);
     // A new width, as a window resized: the program hears of it (SIGWINCH).
     void resize(int columns);
+    // Types keys more than the terminal holds, reading what the program
+    // echoes meanwhile, so that neither side waits on the other for good.
+    // False when the program stops taking them for `seconds`.
+    bool type_while_reading(std::string_view keys, double seconds = 20.0);
     // Reads until `text` has appeared after the last match; false after
     // `seconds` without it.
     bool wait_for(std::string_view text, double seconds = 5.0);

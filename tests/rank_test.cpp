@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include "solver/cramer.h"
+#include "solver/det.h"
 #include "solver/rank.h"
 
 namespace {
@@ -144,6 +148,202 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnownRank,
                                            KindCase{"wide", Entries::wide}, KindCase{"subnormal", Entries::subnormal},
                                            KindCase{"long_ints", Entries::long_ints}),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+// --- Against exact arithmetic -------------------------------------------
+//
+// Cases where the arithmetic changes regime: subnormal beside normal
+// values, minors that leave 64 bits in mid-elimination, entries too wide
+// for 64 bits from the start, and a determinant the filter's prime divides.
+
+using Big = boost::multiprecision::cpp_int;
+
+// v times 2^149, an integer for every float: every entry scaled alike, so
+// ranks stay as they are and det A gains a power of two, which the odd
+// prime of the filter does not divide.
+Big exact(float v) {
+    int e = 0;
+    const float fraction = std::frexp(v, &e);
+    // A subnormal's 24 bits end in zeros, as many as its shift lacks.
+    const int shift = e - 24 + 149;
+    const auto m = static_cast<long>(std::ldexp(fraction, shift < 0 ? 24 + shift : 24));
+    Big r = m;
+    r <<= std::max(shift, 0);
+    return r;
+}
+
+using Table = std::vector<std::vector<Big>>;
+
+// The rank of the first `columns` columns by elimination over the
+// integers: row i becomes pivot * row i - lead * pivot row, no division.
+int rank_of(Table t, std::size_t columns) {
+    std::size_t top = 0;
+    for (std::size_t c = 0; c < columns && top < t.size(); ++c) {
+        std::size_t pivot = top;
+        while (pivot < t.size() && t[pivot][c] == 0) {
+            ++pivot;
+        }
+        if (pivot == t.size()) {
+            continue;
+        }
+        std::swap(t[pivot], t[top]);
+        for (std::size_t i = top + 1; i < t.size(); ++i) {
+            const Big lead = t[i][c];
+            for (std::size_t j = c; j < columns; ++j) {
+                t[i][j] = t[top][c] * t[i][j] - lead * t[top][j];
+            }
+        }
+        ++top;
+    }
+    return static_cast<int>(top);
+}
+
+// The determinant of t's block of `rows` and `columns`, expanded along its
+// first row.
+Big det_of(const Table& t, const std::vector<std::size_t>& rows, std::vector<std::size_t> columns) {
+    if (rows.empty()) {
+        return 1;
+    }
+    const std::vector<std::size_t> below(rows.begin() + 1, rows.end());
+    Big sum = 0;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        std::vector<std::size_t> others = columns;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
+        const Big term = t[rows.front()][columns[k]] * det_of(t, below, others);
+        sum += k % 2 == 0 ? term : Big(-term);
+    }
+    return sum;
+}
+
+using Rows = std::vector<std::vector<float>>;
+
+struct ExactCase {
+    // cppcheck-suppress unusedStructMember ; names the generated test
+    const char* name;
+    Rows ab;  // the rows of A | B
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
+    int rank_a;
+    // cppcheck-suppress unusedStructMember ; read through GetParam()
+    int rank_ab;
+};
+
+class ExactRanks : public ::testing::TestWithParam<ExactCase> {};
+
+// The ranks, the filter and the verdict, each against exact arithmetic:
+// the filter proves A regular exactly when the prime 2^31 - 1 does not
+// divide det A scaled to an integer (zero included).
+TEST_P(ExactRanks, AgreeWithExactArithmetic) {
+    const ExactCase& c = GetParam();
+    const int n = static_cast<int>(c.ab.size());
+    Matrix a{};
+    Vector b{};
+    Table t(c.ab.size());
+    for (int i = 1; i <= n; ++i) {
+        const std::vector<float>& row = c.ab[static_cast<std::size_t>(i - 1)];
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(n) + 1);
+        for (int j = 1; j <= n + 1; ++j) {
+            const float v = row[static_cast<std::size_t>(j - 1)];
+            ASSERT_TRUE(std::isfinite(v));
+            (j == n + 1 ? b[i] : a[i][j]) = v;
+            t[static_cast<std::size_t>(i - 1)].push_back(exact(v));
+        }
+    }
+    const int rank_a = rank_of(t, static_cast<std::size_t>(n));
+    const int rank_ab = rank_of(t, static_cast<std::size_t>(n) + 1);
+    // The case is what it says it is.
+    ASSERT_EQ(rank_a, c.rank_a);
+    ASSERT_EQ(rank_ab, c.rank_ab);
+
+    const solver::Ranks got = solver::ranks(a, b, n);
+    EXPECT_EQ(got.a, rank_a);
+    EXPECT_EQ(got.ab, rank_ab);
+    std::vector<std::size_t> all(static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        all[k] = k;
+    }
+    const Big prime = (Big{1} << 31) - 1;
+    EXPECT_EQ(solver::surely_regular(a, n), det_of(t, all, all) % prime != 0);
+
+    Vector e{};
+    for (int k = 1; k <= n; ++k) {
+        Matrix substituted{};
+        solver::substitute(a, b, n, k, substituted);
+        e[k] = solver::det(substituted, n);
+    }
+    Matrix consumed = a;
+    const float l = solver::det(consumed, n);
+    solver::Verdict expected = rank_a < rank_ab ? solver::Verdict::no_root : solver::Verdict::many_root;
+    if (rank_a == n) {
+        ASSERT_FALSE(solver::is_zero(l)) << "a regular case whose binary32 det A is lost says nothing here";
+        expected = solver::Verdict::unique;
+    }
+    EXPECT_EQ(solver::verdict(l, e, n, a, b), expected);
+}
+
+float times_two_to(float m, int e) { return std::ldexp(m, e); }
+
+// Rows 1 and 2, and A's first column, hold the same large value X = m 2^s:
+// rows 1, 2 and 4 are independent, row 3 is row 1 plus row 2, and so is
+// its B when `b3` is 3. Scaling cannot make X smaller, since its row and
+// its column hold a 1 too.
+Rows spread(float m, int s, float b3) {
+    const float x = times_two_to(m, s);
+    return {{x, 1, 0, 3, 1}, {x, 0, 1, 5, 2}, {2 * x, 1, 1, 8, b3}, {1, 1, 1, 7, 5}};
+}
+
+// 5 2^29, whose products with itself are near 2^62.6.
+constexpr float kNear31 = 2684354560.0F;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExactRanks,
+    ::testing::Values(
+        // Row 2 is 2^30 times row 1; each row and each column of A holds a
+        // subnormal beside a normal value.
+        ExactCase{"subnormal_beside_normal_dependent",
+                  {{times_two_to(3, -149), times_two_to(1, -20), times_two_to(1, -30)},
+                   {times_two_to(3, -119), times_two_to(1, 10), 1}},
+                  1,
+                  1},
+        ExactCase{"subnormal_beside_normal_contradictory",
+                  {{times_two_to(3, -149), times_two_to(1, -20), times_two_to(1, -30)},
+                   {times_two_to(3, -119), times_two_to(1, 10), 2}},
+                  1,
+                  2},
+        ExactCase{"subnormal_beside_normal_regular",
+                  {{times_two_to(3, -149), times_two_to(1, -20), 1}, {times_two_to(3, -119), times_two_to(1, 11), 1}},
+                  2,
+                  2},
+        // Row 3 is row 1 plus row 2, and two subnormals 2^-127 add up to
+        // the least normal value, 2^-126.
+        ExactCase{"subnormals_adding_up_to_a_normal",
+                  {{times_two_to(1, -127), 1, 0, 0, 1},
+                   {times_two_to(1, -127), 2, times_two_to(5, -140), 1, 0},
+                   {times_two_to(1, -126), 3, times_two_to(5, -140), 1, 1},
+                   {1, times_two_to(7, -149), 1, 2, 1}},
+                  3,
+                  3},
+        // The first step's products t11 t22 and t21 t12 are -25 2^58 and
+        // +25 2^58, each within 64 bits; their difference is not. Row 4 is
+        // row 1 plus row 2.
+        ExactCase{
+            "opposite_products_near_two_to_63_dependent",
+            {{-kNear31, kNear31, 0, 0, -1}, {kNear31, kNear31, 3, -1, 1}, {5, 1, 5, -1, 3}, {0, 2 * kNear31, 3, -1, 0}},
+            3,
+            3},
+        ExactCase{
+            "opposite_products_near_two_to_63_contradictory",
+            {{-kNear31, kNear31, 0, 0, -1}, {kNear31, kNear31, 3, -1, 1}, {5, 1, 5, -1, 3}, {0, 2 * kNear31, 3, -1, 1}},
+            3,
+            4},
+        // Entries of 62 bits and more: the widest that 64 bits start with,
+        // then wider ones, for the big integers from the start.
+        ExactCase{"entries_of_62_bits", spread(16777215, 38, 3), 3, 3},
+        ExactCase{"entries_of_63_bits", spread(16777215, 39, 3), 3, 3},
+        ExactCase{"entries_of_71_bits", spread(16744149, 47, 3), 3, 3},
+        ExactCase{"entries_of_79_bits", spread(16777087, 55, 3), 3, 3},
+        ExactCase{"entries_of_85_bits_contradictory", spread(16776213, 61, 4), 3, 4},
+        // det A = 2^31 - 1, the filter's prime: only the ranks show A regular.
+        ExactCase{"determinant_the_prime", {{2147483648.0F, 1, 1}, {1, 1, 1}}, 2, 2}),
+    [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 TEST(Ranks, RegularThoughBinary32LosesTheDeterminant) {
     Matrix a{};

@@ -118,6 +118,19 @@ TEST(AtATerminal, CtrlDEndsTheInputAtThePromptAndAtTheMenu) {
     }
 }
 
+TEST(AtATerminal, KeysTypedAfterCtrlDAreNotTaken) {
+    // In one write, as keys typed ahead arrive: the order, Ctrl+D, then a
+    // menu key that must not start another system.
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type(
+        "0\x04"
+        "c");
+    EXPECT_EQ(term.wait_exit(), 0);
+    EXPECT_TRUE(ends_with(term.seen(), std::string(kMenuPrompt) + "\r\n")) << term.seen();
+    EXPECT_EQ(count(term.seen(), kTitle), 1U) << term.seen();
+}
+
 TEST(AtATerminal, ABadWordIsAskedForAgainOnTheSameLine) {
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
@@ -277,6 +290,28 @@ TEST(AtATerminal, ALineOfFiveThousandCharactersIsReadWordByWord) {
     for (int k = 1; k <= 9; ++k) {
         const std::string answer = "x[" + std::to_string(k) + "]=\t" + std::to_string(k) + "/1=\t" + std::to_string(k);
         EXPECT_TRUE(term.wait_for(answer)) << answer << "\n" << term.seen();
+    }
+}
+
+TEST(AtATerminal, AWordOfOneMebibyteIsANumberAndOneByteMoreIsNot) {
+    // Leading zeros, then 7: a word whose value shows whether all of it was read.
+    const std::size_t mebibyte = std::size_t{1} << 20;
+    for (const std::size_t size : {mebibyte, mebibyte + 1}) {
+        SCOPED_TRACE(size);
+        process::Terminal term(CRAMER_BINARY);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        term.type("1\n");
+        ASSERT_TRUE(term.wait_for("e11=\t"));
+        ASSERT_TRUE(term.type_while_reading(std::string(size - 1, '0') + "7 2\n"));
+        if (size > mebibyte) {
+            ASSERT_TRUE(term.wait_for("\r\nNot a number, please type it again.\r\ne11=\t", 10.0)) << term.seen().size();
+            term.type("7 2\n");
+        }
+        EXPECT_TRUE(term.wait_for("Matrix A:\r\n\r\n7\t\r\n", 10.0)) << term.seen().size();
+        EXPECT_TRUE(term.wait_for("x[1]=\t2/7=\t0.285714\r\n")) << term.seen().substr(term.seen().size() - 400);
+        if (size == mebibyte) {
+            EXPECT_EQ(term.seen().find("Not a number"), std::string::npos);
+        }
     }
 }
 
@@ -726,12 +761,12 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
     }
 }
 
-// A paste of 64 MiB without a line end: the line takes what a word may be
-// and one character more, shows that, and then no more; the word is not a
+// A paste of 64 MiB without a line end: the line takes what two words of
+// the longest size may be, shows that, and then no more; the word is not a
 // number, and the program stays small.
 TEST(AtATerminal, ASixtyFourMebibytePasteIsNotANumberInBoundedMemory) {
     constexpr long kMiB = 1024;  // in KiB
-    constexpr std::size_t kKept = (std::size_t{1} << 20) + 1;
+    constexpr std::size_t kKept = std::size_t{2} << 20;
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
     const std::size_t start = term.seen().size();

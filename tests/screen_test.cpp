@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// The screen model the line editor is judged by: what a terminal shows
+// for the bytes it is given, on ten columns.
+
+#include "fuzz/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using screen::Position;
+
+struct ShownCase {
+    // cppcheck-suppress unusedStructMember ; names the generated test
+    const char* name;
+    std::string bytes;
+    Position cursor;
+    std::string shown;        // from the top left to the cursor
+    bool blank_after = true;  // nothing shows from the cursor on
+};
+
+class Shown : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(Shown, CellsAndCursor) {
+    const ShownCase& c = GetParam();
+    screen::Screen s(10);
+    s.write(c.bytes);
+    EXPECT_EQ(s.cursor().row, c.cursor.row);
+    EXPECT_EQ(s.cursor().column, c.cursor.column);
+    EXPECT_EQ(s.text({0, 0}, s.cursor()), c.shown);
+    EXPECT_EQ(s.blank_from(s.cursor()), c.blank_after);
+}
+
+std::vector<ShownCase> shown_cases() {
+    const std::string full = "0123456789";  // a whole row
+    const std::string replacement = "\xef\xbf\xbd";
+    return {ShownCase{"characters", "abc", {0, 3}, "abc"},
+            // The last column leaves the wrap pending; the next character
+            // wraps, a line end does not add another.
+            ShownCase{"last_column_wrap_pending", full, {0, 10}, full},
+            ShownCase{"wraps_at_the_next_character", full + "x", {1, 1}, full + "x"},
+            ShownCase{"line_end_after_a_full_row", full + "\n", {1, 0}, full},
+            ShownCase{"backspace_from_a_pending_wrap", full + "\b", {0, 8}, "01234567", false},
+            ShownCase{"backspace_blank_backspace", "ab\b \b", {0, 1}, "a"},
+            ShownCase{"backspace_stops_at_the_margin", "\b\bx", {0, 1}, "x"},
+            ShownCase{"cursor_up_stops_at_the_top", "\x1b[Ax", {0, 1}, "x"},
+            ShownCase{"carriage_return", "abc\rx", {0, 1}, "x", false},
+            ShownCase{"tab_to_the_next_stop", "ab\t", {0, 8}, "ab      "},
+            // A wide character takes two cells, wraps whole, and goes when
+            // either half is written over.
+            ShownCase{"wide_wraps_whole", "012345678\xef\xbc\x92", {1, 2}, "012345678\xef\xbc\x92"},
+            ShownCase{"wide_half_written_over", "x\xef\xbc\x92\b \b", {0, 2}, "x "},
+            // A mark joins the character before it; none at the margin.
+            ShownCase{"combining_mark", "e\xcc\x81", {0, 1}, "e\xcc\x81"},
+            ShownCase{"combining_mark_at_the_margin", "\xcc\x81", {0, 0}, ""},
+            // Bytes that are no character show as U+FFFD; a control character
+            // encoded in UTF-8 shows nothing.
+            ShownCase{"surrogate", "a\xed\xa0\x80", {0, 4}, "a" + replacement + replacement + replacement},
+            ShownCase{"cut_short", "\xc3z", {0, 2}, replacement + "z"},
+            ShownCase{"c1_control",
+                      "a\xc2\x85"
+                      "b",
+                      {0, 2},
+                      "ab"},
+            // Erasures and cursor columns.
+            ShownCase{"erase_to_the_end", "abc\x1b[2G\x1b[K", {0, 1}, "a"},
+            ShownCase{"erase_from_a_pending_wrap", full + "\x1b[K", {0, 9}, "012345678"},
+            ShownCase{"up_to_the_last_column_and_erase", full + "\n\x1b[A\x1b[10G\x1b[K", {0, 9}, "012345678"},
+            ShownCase{"title_shows_nothing", "\x1b]0;title\x07ok", {0, 2}, "ok"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Shown, ::testing::ValuesIn(shown_cases()),
+                         [](const ::testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
+
+TEST(Screen, TextLeavesOutTheEmptyCellsWhereARowGoesOn) {
+    screen::Screen s(10);
+    s.write("12\n345");
+    EXPECT_EQ(s.text({0, 0}, s.cursor()), "12345");
+    EXPECT_EQ(s.text({0, 1}, {1, 2}), "234");
+}
+
+TEST(Screen, BlankFromAndChangesWatched) {
+    screen::Screen s(10);
+    s.write("ab\ncd");
+    s.watch();
+    EXPECT_FALSE(s.blank_from({1, 1}));
+    s.write("\rc");  // the same character again changes nothing
+    EXPECT_TRUE(s.unchanged_before({1, 2}));
+    s.write("\b\b  ");
+    EXPECT_TRUE(s.blank_from({1, 0}));
+    EXPECT_TRUE(s.unchanged_before({1, 0}));
+    EXPECT_FALSE(s.unchanged_before({1, 1}));
+    s.watch();
+    s.write("\x1b[A\x1b[2G\x1b[K");  // the b
+    EXPECT_FALSE(s.unchanged_before({1, 0}));
+    EXPECT_TRUE(s.unchanged_before({0, 1}));
+}
+
+}  // namespace
