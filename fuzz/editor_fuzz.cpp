@@ -98,19 +98,56 @@ std::string keys_of(const std::uint8_t* data, std::size_t size) {
     return bounded;
 }
 
-// Where the escape sequence at `i` ends: past ESC [, its parameters and
-// its final byte, or past ESC O and the byte after it; i itself when none
-// starts there (a lone ESC is a key).
+// Past the UTF-8 character whose lead byte is at `i`: as far as its bytes
+// are well formed.
+std::size_t past_character(std::string_view keys, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(keys[i]);
+    const int more = lead >= 0xc2 && lead <= 0xdf   ? 1
+                     : lead >= 0xe0 && lead <= 0xef ? 2
+                     : lead >= 0xf0 && lead <= 0xf4 ? 3
+                                                    : 0;
+    const unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+    std::size_t end = i + 1;
+    for (int k = 0; k < more && end < keys.size(); ++k, ++end) {
+        const auto b = static_cast<unsigned char>(keys[end]);
+        if (k == 0 ? b < low || b > high : (b & 0xc0U) != 0x80U) {
+            break;
+        }
+    }
+    return end;
+}
+
+// Where the key that starts with Esc at `i` ends when it is one to
+// ignore, all its bytes being at hand: ESC [ with its parameters and final
+// byte, the Linux console's ESC [ [ x, ESC O x, and Alt with a key (Esc and
+// a byte, a character, or a sequence of its own). i itself when the Esc
+// stands alone: at the end, or before Enter, which still ends the line.
 std::size_t past_sequence(std::string_view keys, std::size_t i) {
-    if (i + 1 >= keys.size() || keys[i] != '\x1b' || (keys[i + 1] != '[' && keys[i + 1] != 'O')) {
+    if (i + 1 >= keys.size() || keys[i] != '\x1b' || keys[i + 1] == '\r' || keys[i + 1] == '\n') {
         return i;
     }
-    const bool csi = keys[i + 1] == '[';
-    i += 2;
-    while (csi && i < keys.size() && is_parameter(keys[i])) {
-        ++i;
+    std::size_t at = i + 1;
+    if (keys[at] == '\x1b') {
+        ++at;
+        if (at == keys.size() || (keys[at] != '[' && keys[at] != 'O')) {
+            return at;  // Alt+Esc
+        }
     }
-    return std::min(i + 1, keys.size());
+    if (keys[at] == 'O') {
+        return std::min(at + 2, keys.size());
+    }
+    if (keys[at] != '[') {
+        return static_cast<unsigned char>(keys[at]) >= 0x80 ? past_character(keys, at) : at + 1;
+    }
+    ++at;
+    if (at < keys.size() && keys[at] == '[') {
+        return std::min(at + 2, keys.size());
+    }
+    while (at < keys.size() && is_parameter(keys[at])) {
+        ++at;
+    }
+    return std::min(at + 1, keys.size());
 }
 
 // The bytes of `keys` that are text: not escape sequences nor control
@@ -248,7 +285,9 @@ public:
         const screen::Position start = screen_.cursor();
         const std::size_t from = at();
         const bool ended_before = con_.in.ended;
+        const std::size_t output_before = console::output(con_).size();
         const std::optional<char> key = console::getche(con_);
+        const bool wrote = console::output(con_).size() != output_before;
         show();
         const std::string_view taken = keys_.substr(from, at() - from);
         check(!ended_before || !key, "once Ctrl+D has ended the input, no key is taken");
@@ -272,7 +311,11 @@ public:
         const bool printable = key && *key >= 0x20 && *key <= 0x7e;
         check(screen_.text(start, screen_.cursor()) == (printable ? std::string(1, *key) : std::string()),
               "a printable key is shown where the cursor was, and nothing else is");
-        check(screen_.blank_from(screen_.cursor()), "nothing shows past the cursor after a key");
+        // What stood at the cursor before may still show there (after a
+        // line that filled its row, a tab brings the cursor back onto its
+        // last cell): the key read itself writes nothing else.
+        check(printable || !wrote, "a key that is not shown writes nothing");
+        check(!wrote || screen_.blank_from(screen_.cursor()), "nothing shows past the cursor after a key");
     }
 
 private:
@@ -294,11 +337,15 @@ private:
         screen_.watch();
         const screen::Position start = screen_.cursor();
         const std::size_t from = at();
+        const std::size_t output_before = console::output(con_).size();
         const bool got = console::editor::edit_line(con_);
+        const bool wrote = console::output(con_).size() != output_before;
         show();
         const screen::Position cursor = screen_.cursor();
         check(screen_.unchanged_before(start), "an edited line leaves the screen before it alone");
-        check(screen_.blank_from(cursor), "nothing shows past the cursor after a line");
+        // As after a key read, what stood at the cursor may still show when
+        // nothing was drawn.
+        check(!wrote || screen_.blank_from(cursor), "nothing shows past the cursor after a line");
         if (!got) {
             check(cursor == start, "a line ended before any of it leaves the cursor where it began");
             done_ = true;
@@ -311,13 +358,14 @@ private:
         if (con_.in.ended) {
             // Ctrl+D or the input's end: the line stops at the cursor,
             // with no line end drawn.
-            shown = screen_.text(start, cursor);
+            shown = screen_.text(start, cursor, line);
             check_same(shown, line, "the screen shows the line ended by Ctrl+D up to the cursor");
         } else {
             // Enter: the cursor goes to the start of a row below; the
             // screen cannot tell blanks at the line's end from none.
             check(cursor.column == 0 && start.row < cursor.row, "Enter takes the cursor to the start of a new row");
-            shown = screen_.text(start, {cursor.row - 1, screen_.width()});
+            const screen::Position end{cursor.row - 1, screen_.width()};
+            shown = screen_.text(start, end, line);
             check_same(without_trailing_blanks(shown), without_trailing_blanks(line),
                        "the screen shows the line ended by Enter");
         }

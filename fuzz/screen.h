@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,8 +55,12 @@ public:
     // What the cells from `from` up to `to` show, in reading order, as
     // UTF-8. A row that goes on to the next within the range contributes
     // no empty cells at its end (a wide character that did not fit leaves
-    // one there); other empty cells show as blanks.
-    std::string text(Position from, Position to) const {
+    // one there); other empty cells show as blanks. A blank in the last
+    // column before a wide character that starts the next row may be the
+    // filler a program writes there or a blank of the text: on the screen
+    // the two cannot be told apart. With `expected`, it is read as the one
+    // that `expected` holds at that point.
+    std::string text(Position from, Position to, std::optional<std::string_view> expected = std::nullopt) const {
         std::string out;
         for (int row = from.row; row <= to.row; ++row) {
             const int first = row == from.row ? from.column : 0;
@@ -65,7 +70,13 @@ public:
                     --last;
                 }
             }
+            const bool filler = expected && row != to.row && last == width_ && last > first &&
+                                cell(row, last - 1).text == " " && width_ > 1 && cell(row + 1, 1).tail;
             for (int column = first; column < last; ++column) {
+                if (filler && column == last - 1 &&
+                    expected->substr(std::min(out.size(), expected->size()), 1) != " ") {
+                    break;
+                }
                 const Cell& c = cell(row, column);
                 if (!c.tail) {
                     out += c.text.empty() ? std::string(" ") : c.text;
