@@ -79,11 +79,24 @@ void restore_modes() {
     }
 }
 
+DWORD WINAPI write_line_end(LPVOID screen) {
+    (void)screen::write(static_cast<HANDLE>(screen), "\n", 1);
+    return 0;
+}
+
 // The prompt that comes after the program then starts on a line of its own.
+// A console whose output is held (a selection being made) takes no write
+// until it is let go: the program ends all the same.
 void end_open_line() {
+    constexpr DWORD kMostWaitMs = 100;
     const HANDLE screen = screen_handle;
-    if (screen != INVALID_HANDLE_VALUE && !at_line_start.exchange(true)) {
-        (void)screen::write(screen, "\n", 1);
+    if (screen == INVALID_HANDLE_VALUE || at_line_start.exchange(true)) {
+        return;
+    }
+    const HANDLE writer = CreateThread(nullptr, 0, write_line_end, screen, 0, nullptr);
+    if (writer != nullptr) {
+        WaitForSingleObject(writer, kMostWaitMs);
+        CloseHandle(writer);
     }
 }
 
@@ -91,9 +104,9 @@ BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-            end_open_line();
             restore_modes();
             SetConsoleTitleW(L"(Inactive cramer)");
+            end_open_line();
             break;
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:

@@ -4,8 +4,8 @@
 // or keys typed ahead before the program has started), and waits for text
 // on the screen. When the program has ended it writes what a user would see
 // into RESULT (UTF-8): the exit status, the console's title, whether the
-// console's modes are as they were, and the screen's lines, trailing blanks
-// dropped.
+// console's modes are as they were, the cursor's column, and the screen's
+// lines, trailing blanks dropped.
 //
 //   drive.exe RESULT PROGRAM STEP...
 //
@@ -309,10 +309,13 @@ int wmain(int argc, wchar_t** argv) {
     if (result == nullptr) {
         fail("cannot write the result");
     }
-    const bool written = std::fprintf(result, "status %lu\ntitle %s\ninput mode %s\nscreen mode %s\nscreen\n", status,
-                                      utf8(title).c_str(), input_after == input_mode ? "restored" : "changed",
-                                      screen_after == screen_mode ? "restored" : "changed") > 0 &&
-                         std::fputs(utf8(screen_text(screen)).c_str(), result) >= 0;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(screen, &info);
+    const bool written =
+        std::fprintf(result, "status %lu\ntitle %s\ninput mode %s\nscreen mode %s\ncursor column %d\nscreen\n", status,
+                     utf8(title).c_str(), input_after == input_mode ? "restored" : "changed",
+                     screen_after == screen_mode ? "restored" : "changed", info.dwCursorPosition.X) > 0 &&
+        std::fputs(utf8(screen_text(screen)).c_str(), result) >= 0;
     if (std::fclose(result) != 0 || !written) {
         fail("cannot write the result");
     }

@@ -159,8 +159,10 @@ TEST_P(CtrlC, Ends255WithTheTitleAndTheModesAsTheyWere) {
     EXPECT_EQ(seen.status, 255) << console.terminal();
     EXPECT_EQ(seen.title, "(Inactive cramer)");
     EXPECT_TRUE(seen.modes_kept);
-    // The line typed so far stays; nothing of it was read.
+    // The line typed so far stays, ended for what comes after the program;
+    // nothing of it was read.
     EXPECT_NE(seen.screen.find(cat({"\n", kOrder, "2 5\n"})), std::string::npos) << seen.screen;
+    EXPECT_EQ(seen.cursor_column, 0);
     EXPECT_EQ(count(seen.screen, "Matrix A:"), 1U) << seen.screen;  // the instructions' own
 }
 

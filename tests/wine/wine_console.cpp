@@ -139,6 +139,8 @@ Seen Console::finish(double seconds) {
     const bool input_kept = field(in, "input mode") == "restored";
     const bool screen_kept = field(in, "screen mode") == "restored";
     seen.modes_kept = input_kept && screen_kept;
+    std::istringstream column(field(in, "cursor column"));
+    column >> seen.cursor_column;
     std::string line;
     std::getline(in, line);  // "screen"
     std::ostringstream screen;

@@ -20,6 +20,7 @@ struct Seen {
     int status = -1;          // the program's exit status
     std::string title;        // the console's title
     bool modes_kept = false;  // its input and output modes as before the program
+    int cursor_column = -1;   // where the program left the cursor
     std::string screen;       // the screen's lines, tabs as blanks, trailing blanks dropped
 };
 
