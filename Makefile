@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean verify-format
+.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean verify-format \
+  windows package-windows test-windows
 
 all: build
 
@@ -122,14 +123,45 @@ sanitize:
 
 # Static checks: formatting, clang-tidy and cppcheck over the project's code.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
+# Clang finds no C++ library of the cross compiler by itself: the compiler's own.
+MINGW_CXX_INCLUDES = $(shell echo | x86_64-w64-mingw32-g++-posix -xc++ -E -Wp,-v - 2>&1 \
+  | sed -n 's|^ \(/.*/c++.*\)$$|--extra-arg=-isystem\1|p')
 lint: configure
 	clang-format --dry-run -Werror $(SOURCES)
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '/(console|dialogue|solver|tests)/' > $(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
 	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(FUZZ_BUILD) fuzz/*_fuzz.cpp; fi
+	@# The Windows side and the tests under Wine, where make windows and make test-windows have built them.
+	@if [ -f $(WINDOWS_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WINDOWS_BUILD) \
+	  --extra-arg=--target=x86_64-w64-mingw32 $(MINGW_CXX_INCLUDES) $(filter %_windows.cpp,$(SOURCES)); fi
+	@if [ -f $(WINE_TESTS)/compile_commands.json ]; then clang-tidy -quiet -p $(WINE_TESTS) tests/wine/*.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
 	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
 
+# Windows, cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64-posix) into
+# build-windows/: the program alone, then the zip of it.
+WINDOWS_BUILD ?= build-windows
+windows:
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(WINDOWS_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target cramer
+
+package-windows: windows
+	$(CMAKE) --build $(WINDOWS_BUILD) --target package_windows
+
+# Its tests, run here under Wine (wine64) from a project of their own in
+# build-windows/wine-tests: every transcript, the pipe cases, a bench
+# session against the POSIX program, and the program at Wine's console.
+WINE_TESTS = $(WINDOWS_BUILD)/wine-tests
+test-windows: windows
+	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target drive
+	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
+	@test -f $(WINE_TESTS)/CMakeCache.txt || $(CMAKE) -S tests/wine -B $(WINE_TESTS) \
+	  -DCRAMER_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) -DCRAMER_POSIX_PROGRAM=$(abspath $(BUILD))/cramer
+	$(CMAKE) --build $(WINE_TESTS) -j $(JOBS)
+	ctest --test-dir $(WINE_TESTS) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD)

@@ -10,6 +10,11 @@
 // the key read.
 namespace console::bytes {
 
+// Flushes what the user should see before a read may wait; false when the
+// output takes no more. An echo that cannot be written is dropped: the
+// keys still count.
+bool flush_before_read(Console& con);
+
 // Gets more input into `pending`; false once it has ended. Output is
 // flushed first, since the read may wait for the user.
 bool refill(Console& con);

@@ -115,6 +115,10 @@ struct Input {
         // Where the keys come from, and the terminal's own editing keys.
         KeySource read_key = keys::from_bytes;
         terminal::Keys keys;
+        // A key the source reported held down several times over, and how
+        // many of those repeats are still to be taken.
+        Key repeated;
+        int repeats = 0;
         // Where the echo goes when the output is not that terminal (fd < 0:
         // through the output).
         Output echo;

@@ -1,8 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -57,8 +53,10 @@ bool follows_cr(const Input& in) {
     return in.start != nullptr && next > in.start ? *(next - 1) == '\r' : in.cr_before_start;
 }
 
-// Flushes what the user should see before a read may wait. An echo that
-// cannot be written is dropped: the keys still count.
+}  // namespace
+
+namespace bytes {
+
 bool flush_before_read(Console& con) {
     if (!flush(con)) {
         return false;
@@ -68,10 +66,6 @@ bool flush_before_read(Console& con) {
     }
     return true;
 }
-
-}  // namespace
-
-namespace bytes {
 
 bool refill(Console& con) {
     Input& in = con.in;
@@ -185,51 +179,30 @@ bool take_continuation(Console& con, unsigned char lead, std::string* character)
 
 }  // namespace bytes
 
-namespace {
-
-bool same_terminal(int a, int b) {
-    struct stat first {};
-    struct stat second {};
-    return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-           first.st_rdev == second.st_rdev;
-}
-
-// Where the echo of typed keys goes when the output is not that terminal.
-int echo_fd(int terminal_fd) {
-    const int flags = fcntl(terminal_fd, F_GETFL);
-    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
-        return terminal_fd;
-    }
-    char name[256] = {};
-    const int fd = ttyname_r(terminal_fd, name, sizeof name) != 0 ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    return fd >= 0 ? fd : terminal_fd;  // a write there fails and the echo is dropped
-}
-
-}  // namespace
-
 Console standard(const terminal::ProgramMode& mode) {
     Console con;
-    con.in.fd = STDIN_FILENO;
+    con.in.fd = terminal::kStandardInput;
     con.in.terminal = mode.active();
     con.in.editor.keys = mode.keys();
+    con.in.editor.read_key = terminal::key_source();
     // Not filled: only what a read puts there is ever looked at.
     con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
     con.in.chunk_size = kChunk;
-    con.out.fd = STDOUT_FILENO;
-    con.out.terminal = isatty(STDOUT_FILENO) == 1;
+    con.out.fd = terminal::kStandardOutput;
+    con.out.terminal = terminal::is_terminal(terminal::kStandardOutput);
     if (con.in.terminal) {
-        if (same_terminal(STDIN_FILENO, STDOUT_FILENO)) {
+        if (terminal::same_terminal(terminal::kStandardInput, terminal::kStandardOutput)) {
             con.out.keep_last_line = true;
         } else {
-            con.in.editor.echo.fd = echo_fd(STDIN_FILENO);
+            con.in.editor.echo.fd = terminal::echo_fd(terminal::kStandardInput);
             con.in.editor.echo.terminal = true;
-            if (terminal::is_pipe(STDOUT_FILENO)) {
+            if (terminal::is_pipe(terminal::kStandardOutput)) {
                 con.out.keep_last_line = true;
                 con.in.editor.output_through_pipe = true;
                 con.in.editor.ask_column = true;
             }
         }
-        const int width = terminal::screen_width(STDIN_FILENO);
+        const int width = terminal::screen_width(terminal::kStandardInput);
         con.in.editor.width = width > 0 ? width : kWidth;
     }
     return con;

@@ -3,10 +3,30 @@
 
 #include <cstddef>
 
+#include "console/keys.h"
+
 // The system side of the console: reads and writes that survive signals,
 // the program's own mode of a terminal, and the signals that end, stop and
 // resume the program.
 namespace console::terminal {
+
+// The standard streams, numbered as on every platform.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
+// Whether fd is a terminal the program can talk to.
+bool is_terminal(int fd);
+
+// Whether the two are the same terminal.
+bool same_terminal(int a, int b);
+
+// Where the echo of keys typed at the terminal on `terminal_fd` goes when
+// the output is not that terminal.
+int echo_fd(int terminal_fd);
+
+// Where the keys of the terminal come from: the decoder of its bytes, or a
+// desktop console's own key events.
+KeySource key_source();
 
 // read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error
 // (EINTR too, after a resume or a resize, for the caller to draw again).

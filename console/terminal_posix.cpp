@@ -254,6 +254,27 @@ int key_of(const struct termios& mode, int index) {
 
 }  // namespace
 
+KeySource key_source() { return keys::from_bytes; }
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+bool same_terminal(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return isatty(a) == 1 && isatty(b) == 1 && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+           first.st_rdev == second.st_rdev;
+}
+
+int echo_fd(int terminal_fd) {
+    const int flags = fcntl(terminal_fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) {
+        return terminal_fd;
+    }
+    char name[256] = {};
+    const int fd = ttyname_r(terminal_fd, name, sizeof name) != 0 ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return fd >= 0 ? fd : terminal_fd;  // a write there fails and the echo is dropped
+}
+
 long read_some(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = read(fd, buffer, size);

@@ -3,8 +3,13 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace solver {
+
+// Every determinant is the one of the x87 extended format, to the bit; a
+// narrower long double (MSVC's is binary64) would change the last bits.
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 80-bit format");
 
 bool is_zero(float v) { return v == 0.0F || std::isnan(v); }
 

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "console/screen_windows.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace console::screen {
+
+namespace {
+
+constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xc0U) == 0x80U; }
+
+// UTF-8 to the console's UTF-16, a piece at a time so that the memory
+// stays small whatever is written; a piece never ends inside a character.
+bool write_text(HANDLE screen, std::string_view text) {
+    constexpr std::size_t kPiece = 4096;
+    std::array<wchar_t, kPiece> wide{};
+    while (!text.empty()) {
+        std::size_t size = std::min(text.size(), kPiece);
+        while (size < text.size() && size > 1 && is_continuation(text[size])) {
+            --size;
+        }
+        const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(size), wide.data(),
+                                              static_cast<int>(wide.size()));
+        if (count <= 0) {
+            return false;
+        }
+        const wchar_t* next = wide.data();
+        auto left = static_cast<DWORD>(count);
+        while (left > 0) {
+            DWORD written = 0;
+            if (WriteConsoleW(screen, next, left, &written, nullptr) == 0 || written == 0) {
+                return false;
+            }
+            next += written;
+            left -= written;
+        }
+        text.remove_prefix(size);
+    }
+    return true;
+}
+
+// A console without virtual-terminal processing: the escape sequences the
+// program writes, done by the console's calls. Control sequences are
+// ESC [ parameters final; a title (ESC ] ... BEL) and anything else are
+// dropped rather than shown as text.
+class Legacy {
+public:
+    explicit Legacy(HANDLE screen) : screen_(screen) {}
+
+    bool write(std::string_view text) {
+        while (!text.empty()) {
+            const std::size_t escape = text.find('\x1b');
+            if (!write_text(screen_, text.substr(0, escape))) {
+                return false;
+            }
+            if (escape == std::string_view::npos) {
+                return true;
+            }
+            text.remove_prefix(escape + 1);
+            sequence(text);
+        }
+        return true;
+    }
+
+private:
+    // Takes one sequence (the part after ESC) off the front of `text`.
+    void sequence(std::string_view& text) {
+        if (text.empty()) {
+            return;
+        }
+        const char kind = text.front();
+        text.remove_prefix(1);
+        if (kind == ']') {
+            const std::size_t end = text.find('\x07');
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            return;
+        }
+        if (kind != '[') {
+            return;
+        }
+        int parameter = 0;
+        bool given = false;
+        while (!text.empty() && text.front() >= 0x20 && text.front() <= 0x3f) {
+            if (text.front() >= '0' && text.front() <= '9') {
+                parameter = std::min(parameter * 10 + (text.front() - '0'), 9999);
+                given = true;
+            }
+            text.remove_prefix(1);
+        }
+        if (text.empty()) {
+            return;
+        }
+        const char final_byte = text.front();
+        text.remove_prefix(1);
+        control(final_byte, given ? parameter : -1);
+    }
+
+    void control(char final_byte, int parameter) {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(screen_, &info) == 0) {
+            return;
+        }
+        COORD cursor = info.dwCursorPosition;
+        const SHORT count = static_cast<SHORT>(parameter < 1 ? 1 : parameter);
+        switch (final_byte) {
+            case 'H':  // the top left of the window (the only form written)
+                cursor = {0, info.srWindow.Top};
+                break;
+            case 'A':
+                cursor.Y = static_cast<SHORT>(std::max<int>(info.srWindow.Top, cursor.Y - count));
+                break;
+            case 'G':
+                cursor.X = static_cast<SHORT>(std::min<int>(count, info.dwSize.X) - 1);
+                break;
+            case 'K':
+                blank(cursor, static_cast<DWORD>(info.dwSize.X - cursor.X), info.wAttributes);
+                return;
+            case 'J':
+                clear(info, parameter);
+                return;
+            default:
+                return;
+        }
+        SetConsoleCursorPosition(screen_, cursor);
+    }
+
+    // J blanks from the cursor to the window's end, 2J the window, 3J every
+    // line kept; after 3J the window shows the top of the buffer, where the
+    // cursor keeps its place.
+    void clear(const CONSOLE_SCREEN_BUFFER_INFO& info, int parameter) {
+        const SHORT width = info.dwSize.X;
+        if (parameter <= 0) {
+            const COORD at = info.dwCursorPosition;
+            const DWORD rows_below = static_cast<DWORD>(info.srWindow.Bottom - at.Y);
+            blank(at, static_cast<DWORD>(width - at.X) + rows_below * static_cast<DWORD>(width), info.wAttributes);
+            return;
+        }
+        if (parameter == 2) {
+            const SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+            blank({0, info.srWindow.Top}, static_cast<DWORD>(width) * static_cast<DWORD>(rows), info.wAttributes);
+            return;
+        }
+        if (parameter != 3) {
+            return;
+        }
+        blank({0, 0}, static_cast<DWORD>(width) * static_cast<DWORD>(info.dwSize.Y), info.wAttributes);
+        const SMALL_RECT window{info.srWindow.Left, 0, info.srWindow.Right,
+                                static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top)};
+        SetConsoleWindowInfo(screen_, TRUE, &window);
+        SetConsoleCursorPosition(
+            screen_, {info.dwCursorPosition.X, static_cast<SHORT>(info.dwCursorPosition.Y - info.srWindow.Top)});
+    }
+
+    void blank(COORD from, DWORD cells, WORD attributes) {
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(screen_, L' ', cells, from, &done);
+        FillConsoleOutputAttribute(screen_, attributes, cells, from, &done);
+    }
+
+    HANDLE screen_;
+};
+
+}  // namespace
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// Tried on a screen buffer of its own, never shown: a sequence that moves
+// the cursor five columns on, where the console left to itself would show
+// four characters.
+bool takes_sequences() {
+    const HANDLE probe =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool processed = false;
+    if (SetConsoleMode(probe, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+        static constexpr wchar_t kProbe[] = L"\x1b[5C";
+        DWORD written = 0;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        processed = WriteConsoleW(probe, kProbe, 4, &written, nullptr) != 0 &&
+                    GetConsoleScreenBufferInfo(probe, &info) != 0 && info.dwCursorPosition.X == 5;
+    }
+    CloseHandle(probe);
+    return processed;
+}
+
+bool write(HANDLE screen, const char* data, std::size_t size) {
+    DWORD mode = 0;
+    if (GetConsoleMode(screen, &mode) == 0) {
+        return false;
+    }
+    const std::string_view text(data, size);
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+        return write_text(screen, text);
+    }
+    return Legacy(screen).write(text);
+}
+
+}  // namespace console::screen

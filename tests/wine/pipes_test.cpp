@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// The Windows program through pipes and files, under Wine: the POSIX
+// program's bytes and exit statuses, and memory bounded whatever the input.
+// Wine itself takes memory of its own: a run is measured against the same
+// program on an empty input.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+constexpr long kMiB = 1024;  // in KiB, as rusage counts
+constexpr const char* kMenuPrompt = "Input your choice here:";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The most Wine and the program take for an input that needs nothing kept.
+long resting_rss_kib() {
+    static const long rest = [] {
+        long most = 0;
+        for (int run = 0; run < 3; ++run) {
+            most = std::max(most, process::run_piped(CRAMER_BINARY, "").peak_rss_kib);
+        }
+        return most;
+    }();
+    return rest;
+}
+
+// As the POSIX tests allow the program itself (under 16 MiB, of which it
+// needs about 3 at rest), above where it rests under Wine.
+constexpr long kGrowthAllowed = 13 * kMiB;
+
+TEST(HugeInputUnderWine, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
+    std::string ones;
+    for (int i = 0; i < (1 << 15); ++i) {
+        ones += " 1";
+    }
+    const process::Result result = process::run_piped(CRAMER_BINARY, "9", ones, 1 << 10);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
+    EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
+    EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
+    EXPECT_LT(result.peak_rss_kib, resting_rss_kib() + kGrowthAllowed) << "at rest: " << resting_rss_kib();
+}
+
+TEST(HugeInputUnderWine, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
+    const std::string zeros(std::size_t{1} << 16, '\0');
+    const process::Result result = process::run_piped(CRAMER_BINARY, "", zeros, std::size_t{1} << 14);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
+    EXPECT_LT(result.peak_rss_kib, resting_rss_kib() + kGrowthAllowed) << "at rest: " << resting_rss_kib();
+}
+
+TEST(StreamsUnderWine, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
+    std::string input;
+    for (int pass = 0; pass < 50; ++pass) {
+        input += "9\n";
+        for (int w = 0; w < 90; ++w) {
+            input += w % 10 == 0 ? "3 " : "1 ";
+        }
+        input += "\nc";
+    }
+    const std::string nothing;
+    const struct {
+        process::Output out;
+        const std::string& input;
+        int error;
+    } cases[] = {
+        {process::Output::full_device, input, ENOSPC},
+        {process::Output::reader_gone, input, EPIPE},
+        {process::Output::full_device, nothing, ENOSPC},
+        {process::Output::reader_gone, nothing, EPIPE},
+    };
+    for (const auto& c : cases) {
+        const process::Result result = process::run_with(CRAMER_BINARY, c.input, process::Input::pipe, c.out);
+        EXPECT_EQ(result.status, 1) << c.input.size();
+        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n")
+            << c.input.size();
+    }
+}
+
+TEST(StreamsUnderWine, AnEmptyStdinEndsAtTheFirstPrompt) {
+    const process::Result result =
+        process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
+    EXPECT_EQ(result.errors, "");
+}
+
+// Wine gives a closed stdin as a handle that, like a directory's, cannot
+// be read (ERROR_INVALID_FUNCTION): the dialogue up to its first read,
+// then one line on stderr.
+TEST(StreamsUnderWine, AnUnreadableStdinEndsWithOneLineOnStderrAndStatusOne) {
+    for (const process::Input in : {process::Input::closed, process::Input::directory}) {
+        const process::Result result = process::run_with(CRAMER_BINARY, "", in, process::Output::pipe);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
+        EXPECT_EQ(result.errors, std::string("cramer: read error: ") + std::strerror(EIO) + "\n");
+    }
+}
+
+int run_shell(const std::string& command) {
+    return process::exit_status(std::system(command.c_str()));  // NOLINT(cert-env33-c)
+}
+
+// A bench session of 1,000 order-9 systems: the POSIX program's output,
+// byte for byte, through pipes and through files.
+TEST(BenchSessionUnderWine, ThousandSystemsGiveThePosixProgramsBytes) {
+    const std::string work = WORK_DIR;
+    ASSERT_EQ(run_shell("mkdir -p '" + work + "'"), 0);
+    const std::string session = work + "/session-1000.in";
+    ASSERT_EQ(run_shell(std::string("'") + MAKE_SESSION + "' 1000 > '" + session + "'"), 0);
+    ASSERT_EQ(run_shell(std::string("'") + POSIX_PROGRAM + "' < '" + session + "' > '" + work + "/posix.out'"), 0);
+    const std::string expected = slurp(work + "/posix.out");
+    ASSERT_GT(expected.size(), std::size_t{1} << 20);
+    ASSERT_NE(expected.find("x[9]="), std::string::npos);
+
+    const process::Result piped = process::run_piped(CRAMER_BINARY, slurp(session));
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.errors, "");
+    EXPECT_TRUE(piped.output == expected) << "the piped output differs";
+
+    ASSERT_EQ(run_shell(std::string("'") + CRAMER_BINARY + "' < '" + session + "' > '" + work + "/windows.out'"), 0);
+    EXPECT_TRUE(slurp(work + "/windows.out") == expected) << "the output to a file differs";
+}
+
+}  // namespace
