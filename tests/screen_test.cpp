@@ -2,7 +2,7 @@
 // The screen model the line editor is judged by: what a terminal shows
 // for the bytes it is given, on ten columns.
 
-#include "fuzz/screen.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,11 @@ std::vector<ShownCase> shown_cases() {
             // wraps, a line end does not add another.
             ShownCase{"last_column_wrap_pending", full, {0, 10}, full},
             ShownCase{"wraps_at_the_next_character", full + "x", {1, 1}, full + "x"},
-            ShownCase{"line_end_after_a_full_row", full + "\n", {1, 0}, full},
+            ShownCase{"line_end_after_a_full_row", full + "\r\n", {1, 0}, full},
+            // A line feed alone keeps the column, also from a pending wrap
+            // (the terminal's output processing adds the carriage return).
+            ShownCase{"line_feed_keeps_the_column", "ab\ncd", {1, 4}, "ab  cd"},
+            ShownCase{"line_feed_from_a_pending_wrap", full + "\nx", {1, 10}, full + "         x"},
             ShownCase{"backspace_from_a_pending_wrap", full + "\b", {0, 8}, "01234567", false},
             ShownCase{"backspace_blank_backspace", "ab\b \b", {0, 1}, "a"},
             ShownCase{"backspace_stops_at_the_margin", "\b\bx", {0, 1}, "x"},
@@ -68,7 +72,7 @@ std::vector<ShownCase> shown_cases() {
             // Erasures and cursor columns.
             ShownCase{"erase_to_the_end", "abc\x1b[2G\x1b[K", {0, 1}, "a"},
             ShownCase{"erase_from_a_pending_wrap", full + "\x1b[K", {0, 9}, "012345678"},
-            ShownCase{"up_to_the_last_column_and_erase", full + "\n\x1b[A\x1b[10G\x1b[K", {0, 9}, "012345678"},
+            ShownCase{"up_to_the_last_column_and_erase", full + "\r\n\x1b[A\x1b[10G\x1b[K", {0, 9}, "012345678"},
             ShownCase{"title_shows_nothing", "\x1b]0;title\x07ok", {0, 2}, "ok"}};
 }
 
@@ -77,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shown, ::testing::ValuesIn(shown_cases()),
 
 TEST(Screen, TextLeavesOutTheEmptyCellsWhereARowGoesOn) {
     screen::Screen s(10);
-    s.write("12\n345");
+    s.write("12\r\n345");
     EXPECT_EQ(s.text({0, 0}, s.cursor()), "12345");
     EXPECT_EQ(s.text({0, 1}, {1, 2}), "234");
 }
 
 TEST(Screen, BlankFromAndChangesWatched) {
     screen::Screen s(10);
-    s.write("ab\ncd");
+    s.write("ab\r\ncd");
     s.watch();
     EXPECT_FALSE(s.blank_from({1, 1}));
     s.write("\rc");  // the same character again changes nothing
