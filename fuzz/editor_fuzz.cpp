@@ -7,7 +7,7 @@
 // dialogue's do, and number reads and key reads take turns.
 //
 // After every line and every key read, a terminal model of what was
-// written (screen.h) must show exactly the line the reader takes, at the
+// written (tests/screen.h) must show exactly the line the reader takes, at the
 // cursor where the line began, with nothing before it changed and nothing
 // after it left over; the line holds only characters that were typed; and
 // every number read is a word of that line, read as the C library reads it.
@@ -26,8 +26,8 @@
 #include "console/bytes.h"
 #include "console/console.h"
 #include "fuzz/harness.h"
-#include "fuzz/screen.h"
 #include "number_oracle.h"
+#include "tests/screen.h"
 
 namespace harness::editing {
 
@@ -321,9 +321,18 @@ public:
 private:
     std::size_t at() const { return static_cast<std::size_t>(con_.in.pending.data() - keys_.data()); }
 
+    // The output as a terminal's output processing (ONLCR) hands it on:
+    // each line end with a carriage return before it.
     void show() {
         const std::string_view out = console::output(con_);
-        screen_.write(out.substr(shown_));
+        std::string bytes;
+        for (const char ch : out.substr(shown_)) {
+            if (ch == '\n') {
+                bytes += '\r';
+            }
+            bytes += ch;
+        }
+        screen_.write(bytes);
         shown_ = out.size();
     }
 

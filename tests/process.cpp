@@ -521,7 +521,7 @@ void Terminal::resize(int columns) {
 
 void Terminal::take(const char* bytes, std::size_t size) {
     seen_.append(bytes, size);
-    screen_->feed(std::string_view(bytes, size));
+    screen_->write(std::string_view(bytes, size));
     const std::string owed = screen_->take_answers();
     std::string_view answers = owed;
     // Also while a paste fills the terminal's input (the master is then

@@ -5,43 +5,61 @@
 #include <wchar.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace screen {
 
 namespace {
 
-// The columns of one UTF-8 character, from the C library's own data.
-int width_of(const std::string& text) {
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    const locale_t before = uselocale(utf8);
-    mbstate_t state{};
-    wchar_t code = 0;
-    const std::size_t used = mbrtowc(&code, text.data(), text.size(), &state);
-    const int width = used == text.size() ? wcwidth(code) : -1;
-    uselocale(before);
-    return width;
+locale_t utf8() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+void append_utf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }
 
 }  // namespace
 
+Screen::Screen(int width) : width_(width), height_(0) {}
+
 Screen::Screen(int width, int height) : width_(width), height_(height) {
-    rows_.resize(static_cast<std::size_t>(height));
-    for (Row& row : rows_) {
-        row.cells.resize(static_cast<std::size_t>(width));
+    rows_.resize(static_cast<std::size_t>(height), Row{std::vector<Cell>(static_cast<std::size_t>(width)), false});
+}
+
+void Screen::write(std::string_view bytes) {
+    const locale_t previous = uselocale(utf8());
+    for (const char ch : bytes) {
+        take(static_cast<unsigned char>(ch));
     }
+    uselocale(previous);
 }
 
 void Screen::resize(int width) {
     for (Row& row : rows_) {
-        row.cells.resize(static_cast<std::size_t>(width));
-        if (row.cells.back().wide) {
-            row.cells.back() = Cell{};  // half a wide character is none
+        if (width < width_ && row.cells[static_cast<std::size_t>(width)].tail) {
+            row.cells[static_cast<std::size_t>(width - 1)] = Cell{};  // half a wide character is none
         }
+        row.cells.resize(static_cast<std::size_t>(width));
     }
+    // A pending wrap ends: the cursor stands on a cell again.
+    cursor_.column = std::min({cursor_.column, width_ - 1, width - 1});
     width_ = width;
-    column_ = std::min(column_, width_ - 1);
-    wrap_next_ = false;
+    first_change_ = {0, 0};
 }
 
 std::string Screen::take_answers() {
@@ -50,249 +68,345 @@ std::string Screen::take_answers() {
     return answers;
 }
 
-void Screen::feed(std::string_view bytes) {
-    for (const char ch : bytes) {
-        byte(static_cast<unsigned char>(ch));
+const Screen::Cell& Screen::cell(int row, int column) const {
+    static const Cell kNone{};
+    return row < rows() ? rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)] : kNone;
+}
+
+Screen::Row& Screen::row_at(int row) {
+    while (rows() <= row) {
+        rows_.push_back(Row{std::vector<Cell>(static_cast<std::size_t>(width_)), false});
+    }
+    return rows_[static_cast<std::size_t>(row)];
+}
+
+void Screen::set(int row, int column, const Cell& value) {
+    Cell& c = cell_at(row, column);
+    if (!(c == value)) {
+        c = value;
+        first_change_ = std::min(first_change_, Position{row, column});
     }
 }
 
-void Screen::byte(unsigned char ch) {
+// --- The bytes: controls, escape sequences and UTF-8 ------------------------
+
+void Screen::take(unsigned char b) {
+    if (pending_ > 0 && (b < low_ || b > high_)) {
+        draw(0xFFFD);  // a character cut short
+        pending_ = 0;
+    }
+    if (pending_ > 0) {
+        code_ = code_ << 6 | (b & 0x3FU);
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (--pending_ == 0) {
+            draw(code_);
+        }
+        return;
+    }
+    if (b < 0x20 || b == 0x7F) {
+        control(b);
+        return;
+    }
     switch (state_) {
         case State::escape:
-            if (ch == '[') {
-                state_ = State::control;
-                parameters_.clear();
-            } else {
-                state_ = ch == ']' ? State::title : State::ground;
-            }
+            state_ = b == '[' ? State::csi : b == ']' ? State::osc : State::ground;
+            parameters_.clear();
             return;
-        case State::control:
-            if (ch >= 0x20 && ch <= 0x3f) {
-                parameters_ += static_cast<char>(ch);
+        case State::csi:
+            if (b < 0x40) {
+                parameters_ += static_cast<char>(b);
             } else {
                 state_ = State::ground;
-                control_sequence(static_cast<char>(ch));
+                if (b < 0x7F) {
+                    sequence(static_cast<char>(b));
+                }
             }
             return;
-        case State::title:
-            if (ch == '\a') {
-                state_ = State::ground;
-            } else if (ch == 0x1b) {
-                state_ = State::title_escape;
-            }
-            return;
-        case State::title_escape:
-            state_ = State::ground;
+        case State::osc:
             return;
         case State::ground:
             break;
     }
-    if (utf8_left_ > 0) {
-        if ((ch & 0xc0U) == 0x80U) {
-            utf8_ += static_cast<char>(ch);
-            if (--utf8_left_ == 0) {
-                character(utf8_);
+    if (b < 0x80) {
+        draw(b);
+        return;
+    }
+    // The well-formed UTF-8 sequences, each lead byte with the range of
+    // its second byte: no overlong forms, no surrogates, nothing past
+    // U+10FFFF. glibc's mbrtowc would take some of those.
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        pending_ = 1;
+        code_ = b & 0x1FU;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        pending_ = 2;
+        code_ = b & 0x0FU;
+        low_ = b == 0xE0 ? 0xA0 : 0x80;
+        high_ = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        pending_ = 3;
+        code_ = b & 0x07U;
+        low_ = b == 0xF0 ? 0x90 : 0x80;
+        high_ = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        draw(0xFFFD);
+    }
+}
+
+void Screen::control(unsigned char b) {
+    switch (b) {
+        case 0x1B:
+            state_ = State::escape;
+            return;
+        case 0x07:
+            if (state_ == State::osc) {
+                state_ = State::ground;
             }
             return;
-        }
-        utf8_left_ = 0;  // cut short: nothing shows
-    }
-    if (ch >= 0xc2 && ch <= 0xf4) {
-        utf8_.assign(1, static_cast<char>(ch));
-        utf8_left_ = ch >= 0xf0 ? 3 : ch >= 0xe0 ? 2 : 1;
-        return;
-    }
-    if (ch >= 0x20 && ch < 0x7f) {
-        character(std::string(1, static_cast<char>(ch)));
-        return;
-    }
-    switch (ch) {
-        case 0x1b:
-            state_ = State::escape;
-            break;
-        case '\r':
-            column_ = 0;
-            wrap_next_ = false;
-            break;
-        case '\n':
-            line_feed();
-            rows_[static_cast<std::size_t>(row_)].wrapped = false;  // a line of its own from here
-            wrap_next_ = false;
-            break;
         case '\b':
-            // No reverse wrap: the left margin stops it.
-            column_ = wrap_next_ ? std::max(width_ - 2, 0) : std::max(column_ - 1, 0);
-            wrap_next_ = false;
-            break;
+            // From a pending wrap back to the column before the last, as
+            // xterm goes; never past the left margin.
+            cursor_.column = std::max(std::min(cursor_.column, width_ - 1) - 1, 0);
+            return;
+        case '\r':
+            cursor_.column = 0;
+            return;
+        case '\n':
+        case '\v':
+        case '\f':
+            line_feed();
+            row_at(cursor_.row).wrapped = false;  // a line of its own from here
+            return;
         case '\t':
-            if (!wrap_next_) {
-                column_ = std::min((column_ / 8 + 1) * 8, width_ - 1);
-            }
-            break;
+            cursor_.column = std::min((std::min(cursor_.column, width_ - 1) / 8 + 1) * 8, width_ - 1);
+            return;
         default:
-            break;  // BEL and the other controls show nothing
+            return;  // shows nothing
     }
 }
 
 void Screen::line_feed() {
-    if (row_ + 1 < height_) {
-        ++row_;
+    cursor_.column = std::min(cursor_.column, width_ - 1);
+    if (height_ == 0 || cursor_.row + 1 < height_) {
+        ++cursor_.row;
         return;
     }
     rows_.erase(rows_.begin());
-    rows_.emplace_back();
-    rows_.back().cells.resize(static_cast<std::size_t>(width_));
+    rows_.push_back(Row{std::vector<Cell>(static_cast<std::size_t>(width_)), false});
+    first_change_ = {0, 0};
 }
 
-void Screen::character(const std::string& text) {
-    const int columns = width_of(text);
-    if (columns < 0) {
+// ESC [ parameters final: the cursor movements, erasures and the report of
+// the cursor's position; the others (colours, private modes) change
+// nothing here. A movement or an erasure ends a pending wrap: the cursor
+// stands on the last column again.
+void Screen::sequence(char final) {
+    std::vector<int> values(1, 0);
+    for (const char ch : parameters_) {
+        if (ch == ';') {
+            values.push_back(0);
+        } else if (ch >= '0' && ch <= '9') {
+            values.back() = std::min(values.back() * 10 + (ch - '0'), 10000);
+        } else {
+            return;
+        }
+    }
+    if (std::string_view("ABCDGHfJKn").find(final) == std::string_view::npos) {
         return;
     }
-    if (columns == 0) {
-        // A mark joins the character the cursor has just passed.
-        int at = wrap_next_ ? column_ : column_ - 1;
-        if (at >= 0 && cell(row_, at).tail) {
-            --at;
-        }
-        if (at >= 0) {
-            cell(row_, at).text += text;
+    const int n = values[0];
+    if (final == 'n') {
+        if (n == 6) {
+            answers_ += "\x1b[" + std::to_string(cursor_.row + 1) + ";" +
+                        std::to_string(std::min(cursor_.column, width_ - 1) + 1) + "R";
         }
         return;
     }
-    if (wrap_next_ || column_ + columns > width_) {
-        column_ = 0;
-        line_feed();
-        rows_[static_cast<std::size_t>(row_)].wrapped = true;
-        wrap_next_ = false;
-    }
-    clear_cells(row_, column_, column_ + columns);
-    cell(row_, column_).text = text;
-    if (columns == 2) {
-        cell(row_, column_).wide = true;
-        cell(row_, column_ + 1).tail = true;
-    }
-    column_ += columns;
-    if (column_ >= width_) {
-        column_ = width_ - 1;
-        wrap_next_ = true;
-    }
-}
-
-// Blanks the cells from `from` up to `to`, and the other half of a wide
-// character cut there.
-void Screen::clear_cells(int row, int from, int to) {
-    from = std::max(from, 0);
-    to = std::min(to, width_);
-    if (from >= to) {
-        return;
-    }
-    if (cell(row, from).tail && from > 0) {
-        cell(row, from - 1) = Cell{};
-    }
-    if (to < width_ && cell(row, to).tail) {
-        cell(row, to) = Cell{};
-    }
-    for (int c = from; c < to; ++c) {
-        cell(row, c) = Cell{};
-    }
-}
-
-int Screen::parameter(std::size_t index, int otherwise) const {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < index; ++i) {
-        start = parameters_.find(';', start);
-        if (start == std::string::npos) {
-            return otherwise;
-        }
-        ++start;
-    }
-    const std::size_t end = std::min(parameters_.find(';', start), parameters_.size());
-    int value = 0;
-    const char* const first = parameters_.data() + start;
-    const char* const last = parameters_.data() + end;
-    return first != last && std::from_chars(first, last, value).ptr == last ? value : otherwise;
-}
-
-void Screen::control_sequence(char final) {
-    if (!parameters_.empty() && parameters_.front() == '?') {
-        return;  // the terminal's private modes
-    }
-    const int n = std::max(parameter(0, 1), 1);
+    const int count = std::max(n, 1);
+    const int last_row = height_ == 0 ? std::numeric_limits<int>::max() : height_ - 1;
+    cursor_.column = std::min(cursor_.column, width_ - 1);
     switch (final) {
         case 'A':
-            row_ = std::max(row_ - n, 0);
-            break;
+            cursor_.row = std::max(cursor_.row - count, 0);
+            return;
         case 'B':
-            row_ = std::min(row_ + n, height_ - 1);
-            break;
+            cursor_.row = last_row - cursor_.row < count ? last_row : cursor_.row + count;
+            return;
         case 'C':
-            column_ = std::min(column_ + n, width_ - 1);
-            break;
+            cursor_.column = std::min(cursor_.column + count, width_ - 1);
+            return;
         case 'D':
-            column_ = std::max(column_ - n, 0);
-            break;
+            cursor_.column = std::max(cursor_.column - count, 0);
+            return;
         case 'G':
-            column_ = std::min(n, width_) - 1;
-            break;
+            cursor_.column = std::min(count, width_) - 1;
+            return;
         case 'H':
         case 'f':
-            row_ = std::min(n, height_) - 1;
-            column_ = std::min(std::max(parameter(1, 1), 1), width_) - 1;
-            break;
+            cursor_.row = std::min(count - 1, last_row);
+            cursor_.column = std::min(std::max(values.size() > 1 ? values[1] : 1, 1), width_) - 1;
+            return;
         case 'K': {
-            const int mode = parameter(0, 0);
-            clear_cells(row_, mode == 0 ? column_ : 0, mode == 1 ? column_ + 1 : width_);
-            break;
-        }
-        case 'J': {
-            const int mode = parameter(0, 0);
-            const int first = mode == 0 ? row_ + 1 : 0;
-            if (mode == 0) {
-                clear_cells(row_, column_, width_);
-            }
-            for (int r = first; r < height_; ++r) {
-                clear_cells(r, 0, width_);
-                rows_[static_cast<std::size_t>(r)].wrapped = false;
-            }
-            break;
-        }
-        case 'n':
-            if (parameter(0, 0) == 6) {
-                answers_ += "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + "R";
+            const int first = n == 0 ? cursor_.column : 0;
+            const int last = n == 1 ? cursor_.column + 1 : width_;
+            for (int column = first; column < last; ++column) {
+                erase(cursor_.row, column);
             }
             return;
+        }
+        case 'J': {
+            // The saved lines (3) are none here.
+            if (n > 2) {
+                return;
+            }
+            if (n == 0) {
+                for (int column = cursor_.column; column < width_; ++column) {
+                    erase(cursor_.row, column);
+                }
+            } else if (n == 1) {
+                for (int column = 0; column <= cursor_.column; ++column) {
+                    erase(cursor_.row, column);
+                }
+            }
+            const int first = n == 0 ? cursor_.row + 1 : 0;
+            const int last = n == 1 ? cursor_.row : rows();
+            for (int row = first; row < last; ++row) {
+                for (int column = 0; column < width_; ++column) {
+                    erase(row, column);
+                }
+                row_at(row).wrapped = false;
+            }
+            return;
+        }
         default:
-            return;  // colours and the like move nothing
+            return;
     }
-    wrap_next_ = false;
+}
+
+// --- Characters on the cells -------------------------------------------------
+
+// A cell blanked, and the rest of a wide character it was half of.
+void Screen::erase(int row, int column) {
+    if (cell_at(row, column).tail && column > 0) {
+        set(row, column - 1, Cell{});
+    } else if (column + 1 < width_ && cell_at(row, column + 1).tail) {
+        set(row, column + 1, Cell{});
+    }
+    set(row, column, Cell{});
+}
+
+void Screen::draw(std::uint32_t code) {
+    const int columns = wcwidth(static_cast<wchar_t>(code));
+    if (columns < 0) {
+        return;  // a control character, or none: nothing shows
+    }
+    if (columns == 0) {
+        // A mark joins the character before the cursor; at the left margin
+        // there is none.
+        int column = std::min(cursor_.column, width_) - 1;
+        if (column >= 0 && cell_at(cursor_.row, column).tail) {
+            --column;
+        }
+        if (column >= 0) {
+            Cell marked = cell_at(cursor_.row, column);
+            append_utf8(marked.text, code);
+            set(cursor_.row, column, marked);
+        }
+        return;
+    }
+    if (cursor_.column + columns > width_) {
+        // Wraps before it is drawn.
+        cursor_.column = 0;
+        line_feed();
+        row_at(cursor_.row).wrapped = true;
+    }
+    Cell drawn;
+    append_utf8(drawn.text, code);
+    const bool there = cell_at(cursor_.row, cursor_.column) == drawn &&
+                       (columns == 1 || cell_at(cursor_.row, cursor_.column + 1).tail);
+    if (!there) {
+        erase(cursor_.row, cursor_.column);
+        if (columns == 2) {
+            erase(cursor_.row, cursor_.column + 1);
+            set(cursor_.row, cursor_.column + 1, Cell{{}, true});
+        }
+        set(cursor_.row, cursor_.column, drawn);
+    }
+    cursor_.column += columns;
+}
+
+// --- Reading the screen ------------------------------------------------------
+
+std::string Screen::text(Position from, Position to, std::optional<std::string_view> expected) const {
+    std::string out;
+    for (int row = from.row; row <= to.row; ++row) {
+        const int first = row == from.row ? from.column : 0;
+        int last = row == to.row ? std::min(to.column, width_) : width_;
+        if (row != to.row) {
+            while (last > first && cell(row, last - 1).empty()) {
+                --last;
+            }
+        }
+        const bool filler = expected && row != to.row && last == width_ && last > first &&
+                            cell(row, last - 1).text == " " && width_ > 1 && cell(row + 1, 1).tail;
+        for (int column = first; column < last; ++column) {
+            if (filler && column == last - 1 && expected->substr(std::min(out.size(), expected->size()), 1) != " ") {
+                break;
+            }
+            const Cell& c = cell(row, column);
+            if (!c.tail) {
+                out += c.text.empty() ? std::string(" ") : c.text;
+            }
+        }
+    }
+    return out;
+}
+
+bool Screen::blank_from(Position from) const {
+    for (int row = from.row; row < rows(); ++row) {
+        for (int column = row == from.row ? from.column : 0; column < width_; ++column) {
+            const Cell& c = cell(row, column);
+            if (!c.empty() && c.text != " ") {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Screen::unchanged_before(Position to) const {
+    return !(first_change_ < Position{to.row, std::min(to.column, width_)});
 }
 
 std::string Screen::row_text(int row) const {
-    std::string text;
+    std::string out;
     std::size_t kept = 0;
-    for (const Cell& c : rows_[static_cast<std::size_t>(row)].cells) {
+    for (int column = 0; column < width_; ++column) {
+        const Cell& c = cell(row, column);
         if (c.tail) {
             continue;
         }
-        text += c.text.empty() ? " " : c.text;
+        out += c.text.empty() ? " " : c.text;
         if (!c.text.empty() && c.text != " ") {
-            kept = text.size();
+            kept = out.size();
         }
     }
-    text.resize(kept);
-    return text;
+    out.resize(kept);
+    return out;
 }
 
 std::string Screen::wrapped_line(int first) const {
     std::string line;
     const int after = row_after(first);
-    for (int r = first; r < after; ++r) {
-        if (r + 1 == after) {
-            line += row_text(r);
+    for (int row = first; row < after; ++row) {
+        if (row + 1 == after) {
+            line += row_text(row);
             break;
         }
-        for (const Cell& c : rows_[static_cast<std::size_t>(r)].cells) {
+        for (int column = 0; column < width_; ++column) {
+            const Cell& c = cell(row, column);
             if (!c.tail) {
                 line += c.text.empty() ? " " : c.text;
             }
@@ -302,17 +416,18 @@ std::string Screen::wrapped_line(int first) const {
 }
 
 int Screen::row_after(int first) const {
-    int r = first + 1;
-    while (r < height_ && rows_[static_cast<std::size_t>(r)].wrapped) {
-        ++r;
+    int row = first + 1;
+    while (row < rows() && rows_[static_cast<std::size_t>(row)].wrapped) {
+        ++row;
     }
-    return r;
+    return row;
 }
 
 int Screen::last_row_starting(std::string_view text) const {
-    for (int r = height_ - 1; r >= 0; --r) {
-        if (row_text(r).compare(0, text.size(), text) == 0 && row_text(r).size() >= text.size()) {
-            return r;
+    for (int row = rows() - 1; row >= 0; --row) {
+        const std::string shown = row_text(row);
+        if (shown.size() >= text.size() && shown.compare(0, text.size(), text) == 0) {
+            return row;
         }
     }
     return -1;

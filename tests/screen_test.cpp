@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The screen model the line editor is judged by: what a terminal shows
-// for the bytes it is given, on ten columns.
+// The screen model the line editor and the pseudo-terminal tests are
+// judged by: what a terminal shows for the bytes it is given.
 
-#include "fuzz/screen.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,11 @@ std::vector<ShownCase> shown_cases() {
             // wraps, a line end does not add another.
             ShownCase{"last_column_wrap_pending", full, {0, 10}, full},
             ShownCase{"wraps_at_the_next_character", full + "x", {1, 1}, full + "x"},
-            ShownCase{"line_end_after_a_full_row", full + "\n", {1, 0}, full},
+            ShownCase{"line_end_after_a_full_row", full + "\r\n", {1, 0}, full},
+            // A line feed alone keeps the column, also from a pending wrap
+            // (the terminal's output processing adds the carriage return).
+            ShownCase{"line_feed_keeps_the_column", "ab\ncd", {1, 4}, "ab  cd"},
+            ShownCase{"line_feed_from_a_pending_wrap", full + "\nx", {1, 10}, full + "         x"},
             ShownCase{"backspace_from_a_pending_wrap", full + "\b", {0, 8}, "01234567", false},
             ShownCase{"backspace_blank_backspace", "ab\b \b", {0, 1}, "a"},
             ShownCase{"backspace_stops_at_the_margin", "\b\bx", {0, 1}, "x"},
@@ -68,7 +72,7 @@ std::vector<ShownCase> shown_cases() {
             // Erasures and cursor columns.
             ShownCase{"erase_to_the_end", "abc\x1b[2G\x1b[K", {0, 1}, "a"},
             ShownCase{"erase_from_a_pending_wrap", full + "\x1b[K", {0, 9}, "012345678"},
-            ShownCase{"up_to_the_last_column_and_erase", full + "\n\x1b[A\x1b[10G\x1b[K", {0, 9}, "012345678"},
+            ShownCase{"up_to_the_last_column_and_erase", full + "\r\n\x1b[A\x1b[10G\x1b[K", {0, 9}, "012345678"},
             ShownCase{"title_shows_nothing", "\x1b]0;title\x07ok", {0, 2}, "ok"}};
 }
 
@@ -77,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shown, ::testing::ValuesIn(shown_cases()),
 
 TEST(Screen, TextLeavesOutTheEmptyCellsWhereARowGoesOn) {
     screen::Screen s(10);
-    s.write("12\n345");
+    s.write("12\r\n345");
     EXPECT_EQ(s.text({0, 0}, s.cursor()), "12345");
     EXPECT_EQ(s.text({0, 1}, {1, 2}), "234");
 }
 
 TEST(Screen, BlankFromAndChangesWatched) {
     screen::Screen s(10);
-    s.write("ab\ncd");
+    s.write("ab\r\ncd");
     s.watch();
     EXPECT_FALSE(s.blank_from({1, 1}));
     s.write("\rc");  // the same character again changes nothing
@@ -97,6 +101,75 @@ TEST(Screen, BlankFromAndChangesWatched) {
     s.write("\x1b[A\x1b[2G\x1b[K");  // the b
     EXPECT_FALSE(s.unchanged_before({1, 0}));
     EXPECT_TRUE(s.unchanged_before({0, 1}));
+}
+
+// A screen of a given height, as the pseudo-terminal tests see it.
+
+TEST(Screen, ScrollsAtItsLastRow) {
+    screen::Screen s(10, 3);
+    s.write("a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(s.row_text(0), "b");
+    EXPECT_EQ(s.row_text(2), "d");
+    EXPECT_EQ(s.cursor(), (Position{2, 1}));
+    s.write("\x1b[5B\x1b[9;4H");  // no row below the last
+    EXPECT_EQ(s.cursor(), (Position{2, 3}));
+}
+
+TEST(Screen, AnswersWhereTheCursorStands) {
+    screen::Screen s(10, 3);
+    s.write("0123456789\x1b[6n");  // a pending wrap reports the last column
+    EXPECT_EQ(s.take_answers(), "\x1b[1;10R");
+    EXPECT_EQ(s.take_answers(), "");
+    s.write("\r\n\x1b[2;3H\x1b[6n\x1b[5n\x1b[?6n");
+    EXPECT_EQ(s.take_answers(), "\x1b[2;3R");
+}
+
+TEST(Screen, ResizeKeepsTheRowsCutOrWidened) {
+    screen::Screen narrowed(10, 2);
+    narrowed.write("12345678\xef\xbc\x92");
+    narrowed.resize(9);  // half of the wide character goes, and all of it
+    EXPECT_EQ(narrowed.row_text(0), "12345678");
+    narrowed.write("x");  // the wrap no longer pending
+    EXPECT_EQ(narrowed.row_text(0), "12345678x");
+    EXPECT_EQ(narrowed.cursor(), (Position{0, 9}));
+
+    screen::Screen widened(4, 2);
+    widened.write("abcd");
+    widened.resize(8);
+    widened.write("e");
+    EXPECT_EQ(widened.row_text(0), "abce");
+    EXPECT_EQ(widened.cursor(), (Position{0, 4}));
+}
+
+TEST(Screen, WrappedLinesAndRows) {
+    screen::Screen s(4, 4);
+    s.write("> abcdef\r\nok");
+    EXPECT_EQ(s.wrapped_line(0), "> abcdef");
+    EXPECT_EQ(s.row_after(0), 2);
+    EXPECT_EQ(s.row_text(2), "ok");
+    EXPECT_EQ(s.last_row_starting(">"), 0);
+    EXPECT_EQ(s.last_row_starting("okay"), -1);
+    s.write("\x1b[H\x1b[2J");
+    s.write("abc\r\nd");  // a line of its own, no longer wrapped into
+    EXPECT_EQ(s.wrapped_line(0), "abc");
+    EXPECT_EQ(s.row_after(0), 1);
+}
+
+TEST(Screen, ErasesTheDisplayAfterAndBeforeTheCursor) {
+    screen::Screen after(5, 3);
+    after.write("abc\r\ndef\r\nghi\x1b[2;2H\x1b[J");
+    EXPECT_EQ(after.row_text(0), "abc");
+    EXPECT_EQ(after.row_text(1), "d");
+    EXPECT_EQ(after.row_text(2), "");
+
+    screen::Screen before(5, 3);
+    before.write("abc\r\ndef\r\nghi\x1b[2;2H\x1b[1J");
+    EXPECT_EQ(before.row_text(0), "");
+    EXPECT_EQ(before.row_text(1), "  f");
+    EXPECT_EQ(before.row_text(2), "ghi");
+    before.write("\x1b[H\x1b[2J\x1b[3J");
+    EXPECT_TRUE(before.blank_from({0, 0}));
+    EXPECT_EQ(before.cursor(), (Position{0, 0}));
 }
 
 }  // namespace
