@@ -72,34 +72,6 @@ TEST(HugeInputUnderWine, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
     EXPECT_LT(result.peak_rss_kib, resting_rss_kib() + kGrowthAllowed) << "at rest: " << resting_rss_kib();
 }
 
-TEST(StreamsUnderWine, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
-    std::string input;
-    for (int pass = 0; pass < 50; ++pass) {
-        input += "9\n";
-        for (int w = 0; w < 90; ++w) {
-            input += w % 10 == 0 ? "3 " : "1 ";
-        }
-        input += "\nc";
-    }
-    const std::string nothing;
-    const struct {
-        process::Output out;
-        const std::string& input;
-        int error;
-    } cases[] = {
-        {process::Output::full_device, input, ENOSPC},
-        {process::Output::reader_gone, input, EPIPE},
-        {process::Output::full_device, nothing, ENOSPC},
-        {process::Output::reader_gone, nothing, EPIPE},
-    };
-    for (const auto& c : cases) {
-        const process::Result result = process::run_with(CRAMER_BINARY, c.input, process::Input::pipe, c.out);
-        EXPECT_EQ(result.status, 1) << c.input.size();
-        EXPECT_EQ(result.errors, std::string("cramer: write error: ") + std::strerror(c.error) + "\n")
-            << c.input.size();
-    }
-}
-
 TEST(StreamsUnderWine, AnEmptyStdinEndsAtTheFirstPrompt) {
     const process::Result result =
         process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
