@@ -19,10 +19,12 @@ using bytes::is_continuation;
 constexpr bool is_printable(char ch) { return ch >= 0x20 && ch <= 0x7e; }
 
 // The most a line holds. A word of kLongestWord still fits whole with
-// more words after it, and one longer shows as such (it is not a number);
-// keys past it are not taken, so that memory stays bounded at a terminal
-// as in a pipe, where words leave as they are read.
-constexpr std::size_t kLongestLine = 2 * kLongestWord;
+// 64 KiB of words after it, and one longer shows as such (it is not a
+// number); keys past it are not taken, so that memory stays bounded at a
+// terminal as in a pipe, where words leave as they are read.
+constexpr std::size_t kLongestLine = kLongestWord + (std::size_t{1} << 16);
+// A line this long is a paste on its way to the bound.
+constexpr std::size_t kLongPaste = std::size_t{1} << 16;
 
 // Where the echo of the line goes: the output when it goes to the
 // terminal, else the terminal itself, outside the output's columns.
@@ -70,6 +72,12 @@ void add(Console& con, std::string_view character) {
     std::string& line = con.in.line;
     if (columns < 0 || (columns == 0 && line.empty()) || line.size() + character.size() > kLongestLine) {
         return;
+    }
+    if (line.size() >= kLongPaste && line.capacity() < kLongestLine) {
+        // Room for the longest line at once: growing step by step would
+        // leave a trail of ever larger copies behind in the allocator.
+        line.reserve(kLongestLine);
+        con.in.editor.rows.characters.reserve(kLongestLine);
     }
     line.append(character);
     if (columns == 0) {

@@ -761,12 +761,12 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
     }
 }
 
-// A paste of 64 MiB without a line end: the line takes what two words of
-// the longest size may be, shows that, and then no more; the word is not a
-// number, and the program stays small.
+// A paste of 64 MiB without a line end: the line takes a word of the
+// longest size and 64 KiB more, shows that, and then no more; the word is
+// not a number, and the program stays small.
 TEST(AtATerminal, ASixtyFourMebibytePasteIsNotANumberInBoundedMemory) {
     constexpr long kMiB = 1024;  // in KiB
-    constexpr std::size_t kKept = std::size_t{2} << 20;
+    constexpr std::size_t kKept = (std::size_t{1} << 20) + (std::size_t{1} << 16);
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
     const std::size_t start = term.seen().size();
