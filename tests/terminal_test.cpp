@@ -176,9 +176,12 @@ TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
         suspend(term);
         term.signal(SIGCONT);
         ASSERT_TRUE(term.wait_for(std::string("\r\x1b[K") + kOrderPrompt + "\t12")) << term.seen();
-        // The line goes on where it was.
+        // The line goes on where it was. Through a pipe the output may come
+        // after the program has asked the terminal where the next line
+        // starts: the echo and the output are looked for one after the other.
         term.type("\x7f\n");
-        EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+        EXPECT_TRUE(term.wait_for("\b \b\r\n")) << term.seen();
+        EXPECT_TRUE(term.wait_for("Matrix A:\r\ne11=\t")) << term.seen();
     }
 }
 
