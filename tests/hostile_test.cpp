@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "huge_input.h"
 #include "process.h"
 
 namespace {
@@ -35,26 +36,11 @@ std::string start_screen() {
 }
 
 TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
-    // Fed piece by piece: a copy here would count in the child's peak
-    // until it starts the program.
-    std::string ones;
-    for (int i = 0; i < (1 << 15); ++i) {
-        ones += " 1";
-    }
-    const process::Result result = process::run_piped(CRAMER_BINARY, "9", ones, 1 << 10);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
-    EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
-    EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
-    EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
+    EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, 16L * kMiB);
 }
 
 TEST(HugeInput, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
-    const std::string zeros(std::size_t{1} << 16, '\0');
-    const process::Result result = process::run_piped(CRAMER_BINARY, "", zeros, std::size_t{1} << 14);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
-    EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
+    EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, 16L * kMiB);
 }
 
 TEST(HugeInput, AWordBeyondTheLimitIsNotANumberAndItsLineIsSkipped) {

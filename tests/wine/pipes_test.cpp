@@ -17,16 +17,12 @@
 #include <sstream>
 #include <string>
 
+#include "huge_input.h"
 #include "process.h"
 
 namespace {
 
 constexpr long kMiB = 1024;  // in KiB, as rusage counts
-constexpr const char* kMenuPrompt = "Input your choice here:";
-
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,24 +48,13 @@ long resting_rss_kib() {
 constexpr long kGrowthAllowed = 13 * kMiB;
 
 TEST(HugeInputUnderWine, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
-    std::string ones;
-    for (int i = 0; i < (1 << 15); ++i) {
-        ones += " 1";
-    }
-    const process::Result result = process::run_piped(CRAMER_BINARY, "9", ones, 1 << 10);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
-    EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
-    EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
-    EXPECT_LT(result.peak_rss_kib, resting_rss_kib() + kGrowthAllowed) << "at rest: " << resting_rss_kib();
+    EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, resting_rss_kib() + kGrowthAllowed)
+        << "at rest: " << resting_rss_kib();
 }
 
 TEST(HugeInputUnderWine, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
-    const std::string zeros(std::size_t{1} << 16, '\0');
-    const process::Result result = process::run_piped(CRAMER_BINARY, "", zeros, std::size_t{1} << 14);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
-    EXPECT_LT(result.peak_rss_kib, resting_rss_kib() + kGrowthAllowed) << "at rest: " << resting_rss_kib();
+    EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, resting_rss_kib() + kGrowthAllowed)
+        << "at rest: " << resting_rss_kib();
 }
 
 TEST(StreamsUnderWine, AnEmptyStdinEndsAtTheFirstPrompt) {
