@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package format fuzz sanitize lint bench clean verify-format \
+.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format \
   windows package-windows test-windows
 
 all: build
@@ -41,8 +41,16 @@ uninstall:
 	  [ ! -d "$(DESTDIR)$$d" ] || rmdir --ignore-fail-on-non-empty -- "$(DESTDIR)$$d"; done
 
 # A .deb of the program, its manual page, copyright and changelog, in build/.
+# cpack gives the archive's members the modes of the files it writes for
+# them, so the umask is set for the package to be the same from any shell.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && umask 022 && cpack -G DEB
+
+# The release tarball of the tracked files: build/cramer-<version>.tar.gz.
+# Configured again first: a build tree older than the target lacks it.
+dist:
+	@$(CMAKE) -S . -B $(BUILD) >/dev/null
+	@$(CMAKE) --build $(BUILD) --target dist
 
 format:
 	clang-format -i $(SOURCES)

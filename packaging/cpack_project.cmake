@@ -21,3 +21,9 @@ if(EXISTS "${CRAMER_MANIFEST}")
 else()
   set(CRAMER_MANIFEST_EXISTED OFF)
 endif()
+
+# Every time in the package, the files' and the archive members', is cpack's
+# SOURCE_DATE_EPOCH: the latest changelog entry's unless one is given.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_CRAMER_SOURCE_DATE_EPOCH}")
+endif()

@@ -6,7 +6,7 @@ set -eu
 need lintian lintian
 deb=$(ls "$1"/*.deb)
 status=0
-tags=$(lintian --fail-on error,warning --no-tag-display-limit "$deb" 2>&1) || status=$?
+tags=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || status=$?
 # As root lintian says so on standard error; that is no finding.
 printf '%s\n' "$tags" | grep -v 'running with root privileges' || true
 exit "$status"
