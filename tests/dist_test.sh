@@ -35,7 +35,7 @@ dist() {
     cd "$1"
     env -u SOURCE_DATE_EPOCH TZ="$3" LC_ALL="$4" sh -c 'env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s dist' \
       >"$scratch/log" 2>&1
-  ) || { cat "$scratch/log"; fail "make dist in $1 failed"; }
+  ) || { cat "$scratch/log" >&2; fail "make dist in $1 failed"; }
   ls "$1"/build/cramer-*.tar.gz
 }
 one=$(dist "$scratch/one" 0022 UTC C)

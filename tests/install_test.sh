@@ -1,12 +1,14 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# make install puts a stripped program, its compressed manual page and its
+# make install puts a stripped program, its compressed manual page, its
+# desktop entry (valid as desktop-file-validate checks it) and its
 # documentation under the prefix (below DESTDIR when one is given); building
 # a package in between leaves the install's manifest alone; make uninstall
 # takes away what the manifest lists and leaves nothing behind.
 set -eu
 . "$(dirname "$0")/need.sh"
 need file file
+need desktop-file-validate desktop-file-utils
 source="$1"
 build="$2"
 manifest="$build/install_manifest.txt"
@@ -26,10 +28,12 @@ round() {
   root="$2"
   shift 2
   mk install PREFIX="$prefix" "$@"
-  for f in bin/cramer share/man/man1/cramer.1.gz share/doc/cramer/copyright share/doc/cramer/changelog.gz; do
+  for f in bin/cramer share/man/man1/cramer.1.gz share/doc/cramer/copyright share/doc/cramer/changelog.gz \
+    share/applications/cramer.desktop; do
     grep -qx "$prefix/$f" "$manifest" || fail "not in the manifest: $prefix/$f"
     test -f "$root$prefix/$f" || fail "not installed: $root$prefix/$f"
   done
+  desktop-file-validate "$root$prefix/share/applications/cramer.desktop" || fail "the installed desktop entry is invalid"
   kind=$(file -b "$root$prefix/bin/cramer")
   case "$kind" in *"not stripped"* | *"with debug_info"*) fail "installed unstripped: $kind" ;; esac
   printf '1\n2\n4\n' | "$root$prefix/bin/cramer" | grep -q "$(printf '^x\\[1\\]=\t4/2=\t2$')" \

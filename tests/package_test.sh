@@ -18,13 +18,16 @@ description=$(dpkg-deb -f "$deb" Description)
 
 dpkg -x "$deb" "$scratch/root"
 doc="$scratch/root/usr/share/doc/cramer"
-for f in usr/bin/cramer usr/share/man/man1/cramer.1.gz usr/share/doc/cramer/copyright usr/share/doc/cramer/changelog.gz; do
+for f in usr/bin/cramer usr/share/man/man1/cramer.1.gz usr/share/doc/cramer/copyright usr/share/doc/cramer/changelog.gz \
+  usr/share/applications/cramer.desktop; do
   test -f "$scratch/root/$f" || fail "missing: /$f"
 done
 
 # Compressed in full, and what comes out is the page and the changelog as written.
 gzip -dc "$scratch/root/usr/share/man/man1/cramer.1.gz" | cmp -s - "$source/man/cramer.1" || fail "packaged manual page differs"
 gzip -dc "$doc/changelog.gz" | cmp -s - "$source/packaging/changelog" || fail "packaged changelog differs"
+cmp -s "$scratch/root/usr/share/applications/cramer.desktop" "$source/packaging/cramer.desktop" \
+  || fail "packaged desktop entry differs"
 # The changelog's latest entry is this very version.
 gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
 [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$(dpkg-deb -f "$deb" Version)" ] \

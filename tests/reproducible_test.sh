@@ -33,7 +33,7 @@ build() {
     env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u SOURCE_DATE_EPOCH TZ="$4" LC_ALL="$5" sh -ec '
       cmake -S . -B "$1" -DBUILD_TESTING=OFF
       make package BUILD="$1" JOBS=2' build "$2"
-  ) >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "building in $1 failed"; }
+  ) >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "building in $1 failed"; }
   ls "$2"/*.deb
 }
 
