@@ -99,9 +99,13 @@ fuzz:
 BENCH_BUILD ?= build-release
 BEFORE_COMMIT ?= 861ac7766135b7e61eb107ff57eabe9217919d06
 BEFORE_BUILD ?= build-before
+# What it runs besides the compiler, each named with its package when missing.
+BENCH_TOOLS = python3:python3 valgrind:valgrind callgrind_annotate:valgrind strace:strace /usr/bin/time:time git:git
 bench:
-	@test -f $(BENCH_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DCRAMER_BENCH=ON -DBUILD_TESTING=OFF
+	@need_who="make bench"; . tests/need.sh; for t in $(BENCH_TOOLS); do need "$${t%%:*}" "$${t#*:}"; done
+	@test -f $(BENCH_BUILD)/CMakeCache.txt || { log=$$(mktemp); trap 'rm -f "$$log"' EXIT; \
+	  $(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCRAMER_BENCH=ON -DBUILD_TESTING=OFF $(BENCH_CMAKE_FLAGS) \
+	    >"$$log" 2>&1 || { grep -o 'make bench: .* is missing: .*' "$$log" || cat "$$log"; rm -rf $(BENCH_BUILD); exit 1; }; }
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
 	@test -x $(BEFORE_BUILD)/cramer || { \
 	  git cat-file -e $(BEFORE_COMMIT)^{commit} 2>/dev/null \

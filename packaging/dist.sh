@@ -10,10 +10,9 @@ output="$2"
 name="$3"
 epoch="${SOURCE_DATE_EPOCH:-$4}"
 die() { printf 'make dist: %s\n' "$*" >&2; exit 1; }
+# Not the tracked files of another repository the tree happens to lie in.
+[ -e "$source_dir/.git" ] || die "$source_dir is not a git clone: the tarball is made of its tracked files"
 command -v git >/dev/null 2>&1 || die "git is missing: apt-get install git"
-# Not the tracked files of a repository the tree happens to lie in.
-top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null) && [ "$top" -ef "$source_dir" ] \
-  || die "$source_dir is not a git clone: the tarball is made of its tracked files"
 partial="$output.partial"
 list="$output.files"
 trap 'rm -f "$partial" "$partial.tar" "$list"' EXIT

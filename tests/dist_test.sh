@@ -22,7 +22,7 @@ refused() {
   grep -q '^make dist: .* is not a git clone' "$scratch/refused.log" \
     || fail "make dist in $1 failed otherwise: $(cat "$scratch/refused.log")"
 }
-if ! git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+if [ ! -e "$source/.git" ]; then
   refused "$source"
   exit 0
 fi
@@ -30,7 +30,7 @@ need git git
 
 # dist CLONE UMASK TZ LC_ALL: the tarball, made in a clone checked out under UMASK.
 dist() {
-  (umask "$2" && git clone -q "$source" "$1") || fail "git clone failed"
+  (umask "$2" && git -c advice.detachedHead=false clone -q "$source" "$1") || fail "git clone failed"
   (
     cd "$1"
     env -u SOURCE_DATE_EPOCH TZ="$3" LC_ALL="$4" sh -c 'env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s dist' \

@@ -27,7 +27,10 @@ round() {
   prefix="$1"
   root="$2"
   shift 2
-  mk install PREFIX="$prefix" "$@"
+  # Under a umask that leaves directories group-writable, as many users' is.
+  (umask 0002 && mk install PREFIX="$prefix" "$@")
+  loose=$(find "$root$prefix" -type d ! -perm 0755)
+  [ -z "$loose" ] || fail "installed directories not 0755: $loose"
   for f in bin/cramer share/man/man1/cramer.1.gz share/doc/cramer/copyright share/doc/cramer/changelog.gz \
     share/applications/cramer.desktop; do
     grep -qx "$prefix/$f" "$manifest" || fail "not in the manifest: $prefix/$f"

@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=sh
-# Sourced by the test scripts: a tool that is missing fails the test with
-# one line naming the Debian package that brings it, and any other failure
-# with one line saying what went wrong.
+# Sourced by the test scripts (and make bench): a tool that is missing fails
+# the test with one line naming the Debian package that brings it, and any
+# other failure with one line saying what went wrong. The line starts with
+# need_who, or the script's name.
 need() {
   command -v "$1" >/dev/null 2>&1 && return 0
-  printf '%s: %s is missing: apt-get install %s\n' "${0##*/}" "$1" "$2" >&2
+  printf '%s: %s is missing: apt-get install %s\n' "${need_who:-${0##*/}}" "$1" "$2" >&2
   exit 1
 }
 
