@@ -28,64 +28,20 @@ namespace {
 // shifted right, or a quotient, whose remainder gives the rounding. Across
 // the float range the product reaches 2^125 and the dividend 2^96; the
 // values a session shows (|x| up to a dozen or so) stay within 64 bits, and
-// only the ends of the range take the 128-bit path, done in two 64-bit
-// halves.
+// only the ends of the range take the 128-bit path.
 
-// An unsigned 128-bit integer as two halves.
-struct Wide {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
+__extension__ using Wide = unsigned __int128;
 
-constexpr bool less(Wide a, Wide b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
-
-constexpr Wide minus(Wide a, Wide b) { return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo}; }
-
-constexpr Wide shifted_right(Wide a, int s) {
-    if (s == 0) {
-        return a;
-    }
-    if (s >= 64) {
-        return {0, a.hi >> (s - 64)};
-    }
-    return {a.hi >> s, (a.lo >> s) | (a.hi << (64 - s))};
-}
-
-constexpr Wide shifted_left(Wide a, int s) {
-    if (s == 0) {
-        return a;
-    }
-    if (s >= 64) {
-        return {a.lo << (s - 64), 0};
-    }
-    return {(a.hi << s) | (a.lo >> (64 - s)), a.lo << s};
-}
-
-// The low s bits of a, 0 < s < 128.
-constexpr Wide low_bits(Wide a, int s) {
-    if (s >= 64) {
-        return {s == 64 ? 0 : a.hi & ((std::uint64_t{1} << (s - 64)) - 1), a.lo};
-    }
-    return {0, a.lo & ((std::uint64_t{1} << s) - 1)};
-}
-
-// The full product of two 64-bit numbers, from their 32-bit halves.
-constexpr Wide product(std::uint64_t a, std::uint64_t b) {
-    constexpr std::uint64_t kHalf = 0xFFFFFFFFU;
-    const std::uint64_t ll = (a & kHalf) * (b & kHalf);
-    const std::uint64_t lh = (a & kHalf) * (b >> 32);
-    const std::uint64_t hl = (a >> 32) * (b & kHalf);
-    const std::uint64_t hh = (a >> 32) * (b >> 32);
-    const std::uint64_t middle = (ll >> 32) + (lh & kHalf) + (hl & kHalf);
-    return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & kHalf)};
-}
+constexpr std::uint64_t low_half(Wide a) { return static_cast<std::uint64_t>(a); }
+constexpr std::uint64_t high_half(Wide a) { return static_cast<std::uint64_t>(a >> 64); }
 
 constexpr int bit_length(Wide a) {
-    int bits = 0;
-    for (std::uint64_t top = a.hi != 0 ? a.hi : a.lo; top != 0; top >>= 1) {
-        ++bits;
+    const std::uint64_t hi = high_half(a);
+    if (hi != 0) {
+        return 128 - __builtin_clzll(hi);
     }
-    return a.hi != 0 ? bits + 64 : bits;
+    const std::uint64_t lo = low_half(a);
+    return lo != 0 ? 64 - __builtin_clzll(lo) : 0;
 }
 
 // 5^0 .. 5^kMaxPower: the scale factors of every decimal exponent a float
@@ -93,16 +49,15 @@ constexpr int bit_length(Wide a) {
 constexpr int kMaxPower = 50;
 constexpr std::array<Wide, kMaxPower + 1> kPowersOfFive = [] {
     std::array<Wide, kMaxPower + 1> powers{};
-    powers[0] = {0, 1};
+    powers[0] = 1;
     for (int k = 1; k <= kMaxPower; ++k) {
-        const Wide five_lo = product(powers[k - 1].lo, 5);
-        powers[k] = {five_lo.hi + powers[k - 1].hi * 5, five_lo.lo};
+        powers[k] = powers[k - 1] * 5;
     }
     return powers;
 }();
 // 5^27 is the largest power of five in 64 bits.
 constexpr int kNarrowPowers = 27;
-static_assert(kPowersOfFive[kNarrowPowers].hi == 0 && kPowersOfFive[kNarrowPowers + 1].hi != 0);
+static_assert(high_half(kPowersOfFive[kNarrowPowers]) == 0 && high_half(kPowersOfFive[kNarrowPowers + 1]) != 0);
 
 // The integer part of m·2^e·10^k and where the fraction lies against one
 // half: below (-1), exactly half (0) or above (1).
@@ -112,10 +67,10 @@ struct Scaled {
 };
 
 constexpr int against_half(Wide remainder, Wide half) {
-    if (less(remainder, half)) {
+    if (remainder < half) {
         return -1;
     }
-    return less(half, remainder) ? 1 : 0;
+    return half < remainder ? 1 : 0;
 }
 
 constexpr int against_half(std::uint64_t remainder, std::uint64_t divisor) {
@@ -135,7 +90,7 @@ constexpr Scaled scale(std::uint32_t m, int e, int k) {
         const int s = -(e + k);
         if (k <= 17) {
             // m < 2^24 and 5^17 < 2^40: the product fits.
-            const std::uint64_t n = m * kPowersOfFive[k].lo;
+            const std::uint64_t n = m * low_half(kPowersOfFive[k]);
             const std::uint64_t rest = n & ((std::uint64_t{1} << s) - 1);
             const std::uint64_t half = std::uint64_t{1} << (s - 1);
             return {n >> s, rest < half ? -1 : (rest > half ? 1 : 0)};
@@ -143,38 +98,38 @@ constexpr Scaled scale(std::uint32_t m, int e, int k) {
         // m·5^(k-c) fits in 64 bits (the whole product stays below 2^125),
         // and so does 5^c.
         const int c = k < kNarrowPowers ? k : kNarrowPowers;
-        const Wide n = product(m * kPowersOfFive[k - c].lo, kPowersOfFive[c].lo);
-        const Wide half = shifted_left(Wide{0, 1}, s - 1);
-        return {shifted_right(n, s).lo, against_half(low_bits(n, s), half)};
+        const std::uint64_t head = m * low_half(kPowersOfFive[k - c]);
+        const Wide n = Wide{head} * low_half(kPowersOfFive[c]);
+        const Wide half = Wide{1} << (s - 1);
+        return {low_half(n >> s), against_half(n & ((Wide{1} << s) - 1), half)};
     }
     const int q = -k;
     const int t = e - q;
     if (t < 0) {
         // m / (5^q·2^-t): that divisor is m over the result, below 2^8.
-        const std::uint64_t divisor = kPowersOfFive[q].lo << -t;
+        const std::uint64_t divisor = low_half(kPowersOfFive[q]) << -t;
         return {m / divisor, against_half(m % divisor, divisor)};
     }
     if (q <= 18) {
         // m·2^t is the result times 5^q < 2^42: below 2^62.
         const std::uint64_t n = std::uint64_t{m} << t;
-        const std::uint64_t divisor = kPowersOfFive[q].lo;
+        const std::uint64_t divisor = low_half(kPowersOfFive[q]);
         return {n / divisor, against_half(n % divisor, divisor)};
     }
     // A dividend of up to 2^96 over 5^q >= 2^44: the quotient, at most two
     // short, from the top 64 bits of both, then made exact on the remainder.
-    const Wide n = shifted_left(Wide{0, m}, t);
+    const Wide dividend = Wide{m} << t;
     const Wide divisor = kPowersOfFive[q];
-    const int r = bit_length(n) > 64 ? bit_length(n) - 64 : 0;
-    std::uint64_t whole = shifted_right(n, r).lo / (shifted_right(divisor, r).lo + 1);
-    const Wide low = product(whole, divisor.lo);
-    Wide rest = minus(n, Wide{low.hi + whole * divisor.hi, low.lo});
-    while (!less(rest, divisor)) {
-        rest = minus(rest, divisor);
+    const int r = bit_length(dividend) > 64 ? bit_length(dividend) - 64 : 0;
+    std::uint64_t whole = low_half(dividend >> r) / (low_half(divisor >> r) + 1);
+    Wide rest = dividend - static_cast<Wide>(whole) * divisor;
+    while (rest >= divisor) {
+        rest -= divisor;
         ++whole;
     }
     // 2·rest against the divisor, as rest against divisor - rest.
-    const Wide other = minus(divisor, rest);
-    return {whole, less(rest, other) ? -1 : (less(other, rest) ? 1 : 0)};
+    const Wide other = divisor - rest;
+    return {whole, rest < other ? -1 : (other < rest ? 1 : 0)};
 }
 
 // A float's magnitude as m·2^e, taken from its bit pattern.
@@ -310,7 +265,7 @@ Digits six_digits(std::uint32_t magnitude) {
     const int k = 5 - exponent;
     std::uint32_t digits = 0;
     if (k >= 0 && k <= 17) {
-        const std::uint64_t n = f.m * kPowersOfFive[k].lo;
+        const std::uint64_t n = f.m * low_half(kPowersOfFive[k]);
         const int s = -(f.e + k);
         const std::uint64_t whole = n >> s;
         const std::uint64_t rest = n & ((std::uint64_t{1} << s) - 1);
