@@ -216,23 +216,29 @@ bool wait_writable(int fd) {
     }
 }
 
-// A non-blocking file description of the terminal on fd, of the handlers'
-// own: O_NONBLOCK on the one fd shares would reach the shell and every
-// other program on it. Never one of the standard descriptors, which may be
-// closed at start. -1 when fd is no terminal or it cannot be opened: the
-// handlers then write nothing.
-int own_description(int fd) {
-    char name[256] = {};
-    if (fd < 0 || ttyname_r(fd, name, sizeof name) != 0) {
-        return -1;
-    }
-    const int opened = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+// The terminal called name, opened for writing on a descriptor above the
+// standard three: one of them closed at start must stay closed, so that a
+// write there fails as it would without the terminal opened.
+int open_for_writing(const char* name, int flags) {
+    const int opened = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
     if (opened < 0 || opened > STDERR_FILENO) {
         return opened;
     }
     const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     close(opened);
     return moved;
+}
+
+// A non-blocking file description of the terminal on fd, of the handlers'
+// own: O_NONBLOCK on the one fd shares would reach the shell and every
+// other program on it. -1 when fd is no terminal or it cannot be opened:
+// the handlers then write nothing.
+int own_description(int fd) {
+    char name[256] = {};
+    if (fd < 0 || ttyname_r(fd, name, sizeof name) != 0) {
+        return -1;
+    }
+    return open_for_writing(name, O_NONBLOCK);
 }
 
 void take_screen(int fd) {
@@ -271,7 +277,7 @@ int echo_fd(int terminal_fd) {
         return terminal_fd;
     }
     char name[256] = {};
-    const int fd = ttyname_r(terminal_fd, name, sizeof name) != 0 ? -1 : open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = ttyname_r(terminal_fd, name, sizeof name) != 0 ? -1 : open_for_writing(name, 0);
     return fd >= 0 ? fd : terminal_fd;  // a write there fails and the echo is dropped
 }
 

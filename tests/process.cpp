@@ -393,6 +393,14 @@ void give_terminal(int /*signal_number*/) { tcsetpgrp(STDIN_FILENO, shell_job); 
         dup2(ends[1], STDOUT_FILENO);
         close(ends[1]);
     }
+    if (setup.stdin_read_only) {
+        const int reading = open(ttyname(STDIN_FILENO), O_RDONLY);
+        dup2(reading, STDIN_FILENO);
+        close(reading);
+    }
+    if (setup.stdout_closed) {
+        close(STDOUT_FILENO);
+    }
     if (setup.after_typed_line) {
         // In the line mode found, the terminal is readable once a whole
         // line waits in it.

@@ -78,6 +78,8 @@ struct TerminalSetup {
     bool output_through_pipe = false;    // stdout a pipe to a copier that writes to the terminal, as `| cat`
     int copier_delay_ms = 0;             // the copier writes what it has read only after this long
     bool answers_cursor_reports = true;  // the terminal answers ESC [ 6 n with the cursor's place
+    bool stdin_read_only = false;        // stdin the terminal opened for reading only, as `< /dev/tty`
+    bool stdout_closed = false;          // no stdout at all, as `>&-`
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control

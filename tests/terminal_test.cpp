@@ -396,6 +396,19 @@ TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
     EXPECT_NE(term.seen().find("9\r\n3\r\n1\r\n"), std::string::npos) << term.seen();
 }
 
+// With stdin read-only the echo opens the terminal for writing; with no
+// stdout that must not take stdout's place, or the output would go to the
+// terminal as if it had been written where it was asked to go.
+TEST(AtATerminal, WithNoStdoutTheOutputIsAWriteErrorThoughTheEchoOpensTheTerminal) {
+    process::TerminalSetup setup;
+    setup.stdin_read_only = true;
+    setup.stdout_closed = true;
+    process::Terminal term(CRAMER_BINARY, setup);
+    EXPECT_EQ(term.wait_exit(10.0), 1);
+    EXPECT_NE(term.seen().find("cramer: write error: Bad file descriptor"), std::string::npos) << term.seen();
+    EXPECT_EQ(term.seen().find("Solving Equation System"), std::string::npos) << term.seen();
+}
+
 // Each way the program is ended, at each place it waits: status 255, the
 // terminal's mode restored, a line end where the cursor stood mid-line (the
 // shell's prompt starts on a line of its own), then, for the keys that stop
