@@ -394,7 +394,11 @@ void give_terminal(int /*signal_number*/) { tcsetpgrp(STDIN_FILENO, shell_job); 
         close(ends[1]);
     }
     if (setup.stdin_read_only) {
-        const int reading = open(ttyname(STDIN_FILENO), O_RDONLY);
+        char name[256] = {};
+        const int reading = ttyname_r(STDIN_FILENO, name, sizeof name) == 0 ? open(name, O_RDONLY) : -1;
+        if (reading < 0) {
+            _exit(127);
+        }
         dup2(reading, STDIN_FILENO);
         close(reading);
     }
