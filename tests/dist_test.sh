@@ -44,8 +44,7 @@ two=$(dist "$scratch/the-other" 0002 Pacific/Kiritimati C.UTF-8)
 cmp -s "$one" "$two" || fail "two clones gave two tarballs: $(sha256sum "$one" "$two")"
 
 name=$(basename "$one" .tar.gz)
-changelog_time=$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)
-stamp=$(TZ=UTC date -d "$changelog_time" '+%Y-%m-%d %H:%M')
+stamp=$(changelog_minute "$source")
 # What the tarball holds, as "mode path", against git's index.
 TZ=UTC tar -tvzf "$one" >"$scratch/listing"
 awk -v stamp="$stamp" '

@@ -14,3 +14,9 @@ fail() {
   printf '%s\n' "$*" >&2
   exit 1
 }
+
+# The time of the latest entry of the changelog in source ($1), to the
+# minute in UTC, as tar and dpkg-deb list a member's time under TZ=UTC.
+changelog_minute() {
+  TZ=UTC date -d "$(sed -n 's/^ -- .*>  //p' "$1/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M'
+}

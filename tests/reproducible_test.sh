@@ -58,8 +58,7 @@ if ! cmp -s "$one" "$two"; then
 fi
 
 # The same bytes might yet carry what both builds shared: check the form.
-changelog_time=$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)
-stamp=$(TZ=UTC date -d "$changelog_time" '+%Y-%m-%d %H:%M')
+stamp=$(changelog_minute "$source")
 TZ=UTC dpkg-deb -c "$two" >"$scratch/list"
 awk -v stamp="$stamp" '
   $4 " " $5 != stamp { print "time " $4 " " $5 ", not " stamp ": " $6; bad = 1 }
