@@ -12,11 +12,10 @@ set -eu
 source="$1"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-quiet_make() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make "$@"; }
 
 # make dist in a tree that is no clone fails, naming the reason.
 refused() {
-  if quiet_make -s -C "$1" dist BUILD="$scratch/refused" >"$scratch/refused.log" 2>&1; then
+  if make_alone -s -C "$1" dist BUILD="$scratch/refused" >"$scratch/refused.log" 2>&1; then
     fail "make dist in $1, no git clone, succeeded"
   fi
   grep -q '^make dist: .* is not a git clone' "$scratch/refused.log" \
@@ -28,19 +27,22 @@ if [ ! -e "$source/.git" ]; then
 fi
 need git git
 
-# dist CLONE UMASK TZ LC_ALL: the tarball, made in a clone checked out under UMASK.
-dist() {
+# clone DIRECTORY UMASK: a clone of the sources, checked out under UMASK.
+clone() {
   (umask "$2" && git -c advice.detachedHead=false clone -q "$source" "$1") || fail "git clone failed"
-  (
-    cd "$1"
-    env -u SOURCE_DATE_EPOCH TZ="$3" LC_ALL="$4" sh -c 'env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s dist' \
-      >"$scratch/log" 2>&1
-  ) || { cat "$scratch/log" >&2; fail "make dist in $1 failed"; }
+}
+# pack CLONE TZ LC_ALL: the tarball make dist makes there, in that time zone and locale.
+pack() {
+  (cd "$1" && unset SOURCE_DATE_EPOCH && TZ="$2" && LC_ALL="$3" && export TZ LC_ALL && make_alone -s dist) \
+    >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "make dist in $1 failed"; }
   ls "$1"/build/cramer-*.tar.gz
 }
-one=$(dist "$scratch/one" 0022 UTC C)
-find "$scratch/the-other" -type f -exec touch -d '2001-02-03 04:05:06' {} + 2>/dev/null || true
-two=$(dist "$scratch/the-other" 0002 Pacific/Kiritimati C.UTF-8)
+clone "$scratch/one" 0022
+one=$(pack "$scratch/one" UTC C)
+clone "$scratch/the-other" 0002
+# Files of another checkout time.
+find "$scratch/the-other" -path "$scratch/the-other/.git" -prune -o -type f -exec touch -d '2001-02-03 04:05:06' {} +
+two=$(pack "$scratch/the-other" Pacific/Kiritimati C.UTF-8)
 cmp -s "$one" "$two" || fail "two clones gave two tarballs: $(sha256sum "$one" "$two")"
 
 name=$(basename "$one" .tar.gz)

@@ -20,7 +20,7 @@ restore() {
   rm -rf "$scratch"
 }
 trap restore EXIT
-mk() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s -C "$source" BUILD="$build" "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "make $* failed"; }; }
+mk() { make_alone -s -C "$source" BUILD="$build" "$@" >"$scratch/log" 2>&1 || { cat "$scratch/log"; fail "make $* failed"; }; }
 
 # One round: the prefix, and the directory the files land below (DESTDIR).
 round() {

@@ -20,3 +20,7 @@ fail() {
 changelog_minute() {
   TZ=UTC date -d "$(sed -n 's/^ -- .*>  //p' "$1/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M'
 }
+
+# make as a user runs it: nothing of the make running the tests (its
+# jobserver, -s or -k) reaches the build inside a test.
+make_alone() { env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make "$@"; }

@@ -11,13 +11,13 @@ need dpkg-shlibdeps dpkg-dev
 need lintian lintian
 source="$1"
 scratch=$(mktemp -d)
-trap '[ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 # The tracked files of a clone, with what is changed in them; in a tree
 # without git (an unpacked release), all but its build trees.
 copy() {
   mkdir -p "$1"
-  if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  if [ -e "$source/.git" ]; then
     git -C "$source" ls-files -z | (cd "$source" && tar --null -T - -cf -) | tar -x -C "$1"
   else
     (cd "$source" && find . -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name .git -print0 | tar --null -T - -cf -) \
@@ -27,13 +27,9 @@ copy() {
 
 # build SOURCE BUILD_TREE UMASK TZ LC_ALL: the .deb, as make package makes it.
 build() {
-  (
-    umask "$3"
-    cd "$1"
-    env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS -u SOURCE_DATE_EPOCH TZ="$4" LC_ALL="$5" sh -ec '
-      cmake -S . -B "$1" -DBUILD_TESTING=OFF
-      make package BUILD="$1" JOBS=2' build "$2"
-  ) >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "building in $1 failed"; }
+  (umask "$3" && cd "$1" && unset SOURCE_DATE_EPOCH && TZ="$4" && LC_ALL="$5" && export TZ LC_ALL \
+    && cmake -S . -B "$2" -DBUILD_TESTING=OFF && make_alone package BUILD="$2" JOBS=2) \
+    >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "building in $1 failed"; }
   ls "$2"/*.deb
 }
 
