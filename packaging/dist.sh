@@ -23,7 +23,7 @@ git -C "$source_dir" ls-files -z >"$list"
 # time for every member, in the order git lists them: nothing of this
 # machine goes in.
 LC_ALL=C tar --create --format=gnu --directory="$source_dir" --null --verbatim-files-from --files-from="$list" \
-  --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+  --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
   --transform="s,^,$name/," >"$partial.tar"
 gzip -9n <"$partial.tar" >"$partial"
 rm -f "$partial.tar"
