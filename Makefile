@@ -85,8 +85,11 @@ fuzz:
 	$(call fuzz_run,dialogue_fuzz,$(FUZZ_MAX_LEN),-dict=fuzz/dialogue.dict fuzz/corpus)
 	$(call fuzz_run,session_fuzz,$(FUZZ_SESSION_MAX_LEN),fuzz/session_corpus)
 	$(call fuzz_run,numbers_fuzz,$(FUZZ_MAX_LEN),-dict=fuzz/numbers.dict fuzz/numbers_corpus)
-	@# The session corpus, replayed alone, must hold order-9 systems of every verdict.
-	$(FUZZ_BUILD)/fuzz/session_fuzz -runs=0 $(FUZZ_BUILD)/corpus/session_fuzz 2>&1 | grep '^orders:' \
+	@# The corpus the fuzzer mutates, its seeds and what it kept, replayed alone,
+	@# must hold order-9 systems of every verdict. What a short run keeps varies
+	@# (a regular order-9 system is rare among random tokens), so the seeds carry
+	@# each verdict and this holds them to it when the tokens change.
+	$(FUZZ_BUILD)/fuzz/session_fuzz -runs=0 $(FUZZ_BUILD)/corpus/session_fuzz fuzz/session_corpus 2>&1 | grep '^orders:' \
 	  | tee $(FUZZ_BUILD)/session_orders.txt
 	@grep -Eq '^orders: order 9: [1-9][0-9]* answers, [1-9][0-9]* No root, [1-9][0-9]* Many root' \
 	  $(FUZZ_BUILD)/session_orders.txt || { echo 'make fuzz: the session corpus lacks an order-9 verdict'; exit 1; }
