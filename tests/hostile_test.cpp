@@ -24,9 +24,7 @@ namespace {
 constexpr const char* kMenuPrompt = "Input your choice here:";
 constexpr long kMiB = 1024;  // in KiB, as rusage counts
 
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using process::ends_with;
 
 std::string start_screen() {
     std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);

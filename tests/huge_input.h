@@ -13,10 +13,6 @@
 
 namespace huge_input {
 
-inline bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A 64 MiB line of ones after the order 9: every word of it is read.
 inline process::Result sixty_four_mebibyte_line(const std::string& binary) {
     // Fed piece by piece: a copy here would count in the child's peak
@@ -29,7 +25,7 @@ inline process::Result sixty_four_mebibyte_line(const std::string& binary) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
     EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
-    EXPECT_TRUE(ends_with(result.output, "Input your choice here:\n"));
+    EXPECT_TRUE(process::ends_with(result.output, "Input your choice here:\n"));
     return result;
 }
 
@@ -38,7 +34,8 @@ inline process::Result gibibyte_of_zero_bytes(const std::string& binary) {
     const std::string zeros(std::size_t{1} << 16, '\0');
     process::Result result = process::run_piped(binary, "", zeros, std::size_t{1} << 14);
     EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
+    EXPECT_TRUE(
+        process::ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
     return result;
 }
 

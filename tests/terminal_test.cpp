@@ -24,9 +24,7 @@ constexpr const char* kOrderPrompt = "Input the system's dimension:";
 constexpr const char* kTitle = "Solving Equation System Linear AX=B";
 constexpr const char* kWrong = "No way! You choose the wrong option.";
 
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using process::ends_with;
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t found = 0;
