@@ -5,11 +5,13 @@
 #include <array>
 #include <string_view>
 
+#include "console/bytes.h"
+
 namespace console::screen {
 
 namespace {
 
-constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xc0U) == 0x80U; }
+using bytes::is_continuation;
 
 // UTF-8 to the console's UTF-16, a piece at a time so that the memory
 // stays small whatever is written; a piece never ends inside a character.
