@@ -216,6 +216,9 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
     const HANDLE screen = open_screen();
     DWORD found_screen = 0;
     const bool has_screen = screen != INVALID_HANDLE_VALUE && GetConsoleMode(screen, &found_screen) != 0;
+    if (screen != INVALID_HANDLE_VALUE && !has_screen) {
+        CloseHandle(screen);  // no screen of a console: nothing will use it
+    }
     mode_input = input;
     found_input_mode = found_input;
     mode_screen = has_screen ? screen : INVALID_HANDLE_VALUE;
