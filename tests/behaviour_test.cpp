@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "process.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ constexpr const char* kTitle = "Solving Equation System Linear AX=B";
 constexpr const char* kWrong = "No way! You choose the wrong option.";
 constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
 
-std::size_t count(const std::string& text, std::string_view part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++found;
-    }
-    return found;
-}
+using checks::count;
 
 // Two, three and four bytes: each is one key.
 constexpr std::string_view kCharacters[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};

@@ -11,27 +11,21 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "huge_input.h"
 #include "process.h"
+#include "text_checks.h"
 
 namespace {
 
 constexpr const char* kMenuPrompt = "Input your choice here:";
 constexpr long kMiB = 1024;  // in KiB, as rusage counts
 
-using process::ends_with;
+using checks::ends_with;
 
-std::string start_screen() {
-    std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string start_screen() { return checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"); }
 
 TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
     EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, 16L * kMiB);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "process.h"
+#include "text_checks.h"
 
 namespace huge_input {
 
@@ -25,7 +26,7 @@ inline process::Result sixty_four_mebibyte_line(const std::string& binary) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.output.find("e99=\t"), std::string::npos);
     EXPECT_NE(result.output.find("\n\nMany root\n"), std::string::npos);
-    EXPECT_TRUE(process::ends_with(result.output, "Input your choice here:\n"));
+    EXPECT_TRUE(checks::ends_with(result.output, "Input your choice here:\n"));
     return result;
 }
 
@@ -35,7 +36,7 @@ inline process::Result gibibyte_of_zero_bytes(const std::string& binary) {
     process::Result result = process::run_piped(binary, "", zeros, std::size_t{1} << 14);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(
-        process::ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
+        checks::ends_with(result.output, "Not a number, please type it again.\nInput the system's dimension:\t\n"));
     return result;
 }
 

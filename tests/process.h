@@ -12,11 +12,6 @@
 
 namespace process {
 
-// Whether `text` ends with `tail`, as C++20's std::string::ends_with.
-inline bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 struct Result {
     std::string output;
     int status = -1;        // exit status, or 128 + signal number

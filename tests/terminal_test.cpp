@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 
 #include "process.h"
 #include "screen.h"
+#include "text_checks.h"
 
 namespace {
 
@@ -24,15 +24,8 @@ constexpr const char* kOrderPrompt = "Input the system's dimension:";
 constexpr const char* kTitle = "Solving Equation System Linear AX=B";
 constexpr const char* kWrong = "No way! You choose the wrong option.";
 
-using process::ends_with;
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++found;
-    }
-    return found;
-}
+using checks::count;
+using checks::ends_with;
 
 // Starts the program and brings it to the menu after a system of order 0.
 void to_menu(process::Terminal& term) {
@@ -346,12 +339,7 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     const char* path() const { return path_; }
-    std::string text() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string text() const { return checks::file_text(path_); }
 
 private:
     char path_[32] = "/tmp/cramer-output-XXXXXX";
@@ -525,10 +513,7 @@ TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
         term.hang_up();
         EXPECT_EQ(term.wait_exit(), 255);
         if (!mid_output) {
-            std::ifstream in(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out", std::ios::binary);
-            std::stringstream start;
-            start << in.rdbuf();
-            EXPECT_EQ(file.text(), start.str());
+            EXPECT_EQ(file.text(), checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
         }
     }
 }

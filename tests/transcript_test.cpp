@@ -7,23 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "process.h"
+#include "text_checks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> transcript_names() {
     std::vector<std::string> names;
@@ -40,9 +32,9 @@ class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
     const fs::path base = fs::path(TRANSCRIPT_DIR) / GetParam();
-    const std::string expected = slurp(base.string() + ".out");
+    const std::string expected = checks::file_text(base.string() + ".out");
     ASSERT_FALSE(expected.empty()) << "no " << base << ".out";
-    const process::Result result = process::run_piped(CRAMER_BINARY, slurp(base.string() + ".in"));
+    const process::Result result = process::run_piped(CRAMER_BINARY, checks::file_text(base.string() + ".in"));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, expected);
     EXPECT_EQ(result.errors, "");

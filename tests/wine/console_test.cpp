@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "process.h"
+#include "text_checks.h"
 #include "wine_console.h"
 
 namespace {
@@ -35,13 +34,7 @@ std::string cat(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
+using checks::count;
 
 TEST(WindowsConsole, AMenuKeyIsTakenWithoutEnter) {
     // No Enter follows the 'a': the driver waits for the author screen and
@@ -225,13 +218,6 @@ TEST(WindowsConsole, TheClearBlanksEveryLineTheConsoleKept) {
     EXPECT_EQ(seen.screen.compare(0, kStars.size() + 3, cat({"\n", kStars, "\n\n"})), 0) << seen.screen;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(WindowsConsole, WithTheOutputInAFileTheEchoGoesToTheConsole) {
     const std::string file = std::string(WORK_DIR) + "/console-output.txt";
     wine::Console console({"keys=2\\n1 1\\n2 -1\\n3 0\\na\\z", "start=" + wine::windows_path(file)});
@@ -240,7 +226,7 @@ TEST(WindowsConsole, WithTheOutputInAFileTheEchoGoesToTheConsole) {
     // The file has the bytes of the POSIX program's pipe, the screen the
     // typed lines alone (the menu key is shown in the output).
     const process::Result posix = process::run_piped(POSIX_PROGRAM, "2\n1 1\n2 -1\n3 0\na");
-    EXPECT_EQ(slurp(file), posix.output);
+    EXPECT_EQ(checks::file_text(file), posix.output);
     EXPECT_EQ(seen.screen, "2\n1 1\n2 -1\n3 0\n");
 }
 

@@ -13,23 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "huge_input.h"
 #include "process.h"
+#include "text_checks.h"
 
 namespace {
 
 constexpr long kMiB = 1024;  // in KiB, as rusage counts
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The most Wine and the program take for an input that needs nothing kept.
 long resting_rss_kib() {
@@ -61,7 +53,7 @@ TEST(StreamsUnderWine, AnEmptyStdinEndsAtTheFirstPrompt) {
     const process::Result result =
         process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
+    EXPECT_EQ(result.output, checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
     EXPECT_EQ(result.errors, "");
 }
 
@@ -72,7 +64,7 @@ TEST(StreamsUnderWine, AnUnreadableStdinEndsWithOneLineOnStderrAndStatusOne) {
     for (const process::Input in : {process::Input::closed, process::Input::directory}) {
         const process::Result result = process::run_with(CRAMER_BINARY, "", in, process::Output::pipe);
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.output, slurp(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
+        EXPECT_EQ(result.output, checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
         EXPECT_EQ(result.errors, std::string("cramer: read error: ") + std::strerror(EIO) + "\n");
     }
 }
@@ -89,17 +81,17 @@ TEST(BenchSessionUnderWine, ThousandSystemsGiveThePosixProgramsBytes) {
     const std::string session = work + "/session-1000.in";
     ASSERT_EQ(run_shell(std::string("'") + MAKE_SESSION + "' 1000 > '" + session + "'"), 0);
     ASSERT_EQ(run_shell(std::string("'") + POSIX_PROGRAM + "' < '" + session + "' > '" + work + "/posix.out'"), 0);
-    const std::string expected = slurp(work + "/posix.out");
+    const std::string expected = checks::file_text(work + "/posix.out");
     ASSERT_GT(expected.size(), std::size_t{1} << 20);
     ASSERT_NE(expected.find("x[9]="), std::string::npos);
 
-    const process::Result piped = process::run_piped(CRAMER_BINARY, slurp(session));
+    const process::Result piped = process::run_piped(CRAMER_BINARY, checks::file_text(session));
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.errors, "");
     EXPECT_TRUE(piped.output == expected) << "the piped output differs";
 
     ASSERT_EQ(run_shell(std::string("'") + CRAMER_BINARY + "' < '" + session + "' > '" + work + "/windows.out'"), 0);
-    EXPECT_TRUE(slurp(work + "/windows.out") == expected) << "the output to a file differs";
+    EXPECT_TRUE(checks::file_text(work + "/windows.out") == expected) << "the output to a file differs";
 }
 
 }  // namespace
