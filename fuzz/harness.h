@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "dialogue/dialogue.h"
+#include "text_checks.h"
 
 namespace harness {
 
@@ -27,9 +28,7 @@ inline void check(bool holds, const char* what) {
     }
 }
 
-inline bool ends_with(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
+using checks::ends_with;
 
 // An element prompt: e, one or two index digits, '='.
 inline bool ends_with_element_prompt(std::string_view text) {
