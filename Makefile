@@ -144,15 +144,15 @@ MINGW_CXX_INCLUDES = $(shell echo | x86_64-w64-mingw32-g++-posix -xc++ -E -Wp,-v
 lint: configure
 	clang-format --dry-run -Werror $(SOURCES)
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
-	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '/(console|dialogue|solver|tests)/' > $(BUILD)/clang-tidy.log 2>&1 \
+	run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '/(text|console|dialogue|solver|tests)/' > $(BUILD)/clang-tidy.log 2>&1 \
 	  || { grep -E 'error:|warning:' $(BUILD)/clang-tidy.log; exit 1; }
 	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(FUZZ_BUILD) fuzz/*_fuzz.cpp; fi
 	@# The Windows side and the tests under Wine, where make windows and make test-windows have built them.
 	@if [ -f $(WINDOWS_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WINDOWS_BUILD) \
-	  --extra-arg=--target=x86_64-w64-mingw32 $(MINGW_CXX_INCLUDES) $(filter %_windows.cpp,$(SOURCES)); fi
+	  --extra-arg=--target=x86_64-w64-mingw32 $(MINGW_CXX_INCLUDES) $(filter console/windows/%.cpp,$(SOURCES)); fi
 	@if [ -f $(WINE_TESTS)/compile_commands.json ]; then clang-tidy -quiet -p $(WINE_TESTS) tests/wine/*.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
-	  --error-exitcode=1 --inline-suppr --quiet -I . console dialogue solver tests fuzz
+	  --error-exitcode=1 --inline-suppr --quiet -I . text console dialogue solver tests fuzz
 
 # Windows, cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64-posix) into
 # build-windows/: the program alone, then the zip of it.

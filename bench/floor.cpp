@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "bench/shown.h"
-#include "console/numbers.h"
-#include "console/words.h"
 #include "solver/rank.h"
+#include "text/numbers.h"
+#include "text/words.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ class Output {
 public:
     ~Output() { flush(); }
     // A text and its tab, as a row of a matrix has them.
-    void text(const console::Text& t) {
-        std::memcpy(buffer_ + used_, t.chars.data(), console::kTextBytes);
+    void text(const text::Text& t) {
+        std::memcpy(buffer_ + used_, t.chars.data(), text::kTextBytes);
         used_ += t.size + 1U;
         if (used_ > sizeof buffer_ - 64) {
             flush();
@@ -114,7 +114,7 @@ private:
 
 float number(std::string_view word) {
     float v = 0.0F;
-    (void)console::read_real(word, v);
+    (void)text::read_real(word, v);
     return v;
 }
 
@@ -142,7 +142,7 @@ int main() {
         words.key();
         // The words of a session are all finite, as the filter needs.
         const bool regular = solver::surely_regular(a, n) || solver::ranks(a, b, n).a == n;
-        bench::each_text_shown(a, b, n, regular, [&out](const console::Text& t) { out.text(t); });
+        bench::each_text_shown(a, b, n, regular, [&out](const text::Text& t) { out.text(t); });
     }
     return 0;
 }

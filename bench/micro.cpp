@@ -87,10 +87,10 @@ std::vector<float> session_values() {
 // One value's text, the console's formatter, per value shown.
 void format_one_value(benchmark::State& state) {
     const std::vector<float> values = session_values();
-    char buffer[console::kNumberText];
+    char buffer[text::kNumberText];
     for (auto _ : state) {
         for (const float v : values) {
-            benchmark::DoNotOptimize(console::format_g(v, buffer));
+            benchmark::DoNotOptimize(text::format_g(v, buffer));
             benchmark::ClobberMemory();
         }
     }
@@ -101,7 +101,7 @@ BENCHMARK(format_one_value);
 // The same with std::to_chars(v, general, 6).
 void format_one_value_to_chars(benchmark::State& state) {
     const std::vector<float> values = session_values();
-    char buffer[console::kNumberText];
+    char buffer[text::kNumberText];
     for (auto _ : state) {
         for (const float v : values) {
             benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6));
@@ -144,7 +144,7 @@ void read_one_word(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& word : words) {
             float value = 0.0F;
-            benchmark::DoNotOptimize(console::read_real(word, value));
+            benchmark::DoNotOptimize(text::read_real(word, value));
             benchmark::DoNotOptimize(value);
         }
     }

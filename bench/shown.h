@@ -3,10 +3,10 @@
 
 #include <array>
 
-#include "console/numbers.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
 #include "solver/tables.h"
+#include "text/numbers.h"
 
 namespace bench {
 
@@ -45,13 +45,13 @@ void each_value_shown(solver::Matrix& a, const solver::Vector& b, int n, bool an
 // in order. Consumes a.
 template <class Show>
 void each_text_shown(solver::Matrix& a, const solver::Vector& b, int n, bool answer, Show show) {
-    std::array<std::array<console::Text, solver::kSize>, solver::kSize> shown_a;
-    std::array<console::Text, solver::kSize> shown_b;
+    std::array<std::array<text::Text, solver::kSize>, solver::kSize> shown_a;
+    std::array<text::Text, solver::kSize> shown_b;
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
-            console::format_text(a[i][j], shown_a[i][j]);
+            text::format_text(a[i][j], shown_a[i][j]);
         }
-        console::format_text(b[i], shown_b[i]);
+        text::format_text(b[i], shown_b[i]);
     }
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
@@ -71,14 +71,14 @@ void each_text_shown(solver::Matrix& a, const solver::Vector& b, int n, bool ans
     }
     const float l = solver::det(a, n);
     if (answer) {
-        console::Text shown_l;
-        console::format_text(l, shown_l);
+        text::Text shown_l;
+        text::format_text(l, shown_l);
         for (int i = 1; i <= n; ++i) {
-            console::Text shown;
-            console::format_text(e[i], shown);
+            text::Text shown;
+            text::format_text(e[i], shown);
             show(shown);
             show(shown_l);
-            console::format_text(solver::quotient(e[i], l), shown);
+            text::format_text(solver::quotient(e[i], l), shown);
             show(shown);
         }
     }

@@ -11,9 +11,9 @@
 
 #include "console/echo.h"
 #include "console/keys.h"
-#include "console/numbers.h"
 #include "console/terminal.h"
-#include "console/words.h"
+#include "text/numbers.h"
+#include "text/words.h"
 
 // The text console the dialogue talks through: an 80-column scrolling
 // output, line-buffered number input and single key presses. It runs over
@@ -175,10 +175,10 @@ struct Arg {
     enum class Kind { integer, real, text } kind;
     int integer;
     float real;
-    const Text* text;
+    const text::Text* text;
     explicit Arg(int v) : kind(Kind::integer), integer(v), real(0.0F), text(nullptr) {}
     explicit Arg(float v) : kind(Kind::real), integer(0), real(v), text(nullptr) {}
-    explicit Arg(const Text& v) : kind(Kind::text), integer(0), real(0.0F), text(&v) {}
+    explicit Arg(const text::Text& v) : kind(Kind::text), integer(0), real(0.0F), text(&v) {}
 };
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count);
@@ -220,7 +220,7 @@ void printf_kept(Console& con, Memo& memo, std::string_view format, Values... va
 
 // A line end, then each text followed by a tab, as printf(con, "%g\t")
 // writes each value: one row of a matrix.
-void print_row(Console& con, const Text* first, const Text* last);
+void print_row(Console& con, const text::Text* first, const text::Text* last);
 
 // Input: the words and the number reads (input.cpp).
 enum class Got { number, not_a_number, end };

@@ -9,6 +9,10 @@
 
 namespace console {
 
+using text::integer_value;
+using text::is_integer_word;
+using text::read_real;
+
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;

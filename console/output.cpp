@@ -14,6 +14,13 @@
 
 namespace console {
 
+using text::format_d;
+using text::format_g;
+using text::kLongestG;
+using text::kNumberText;
+using text::kTextBytes;
+using text::Text;
+
 namespace {
 
 // Past this much pending output a flush is due even before the next wait.

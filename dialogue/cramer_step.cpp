@@ -27,8 +27,8 @@ void solve(Console& con, System& s) {
     switch (solver::verdict(l, e, n, s.m, b)) {
         case solver::Verdict::unique: {
             Vector& x = s.x;
-            console::Text l_text;  // on every line
-            console::format_text(l, l_text);
+            text::Text l_text;  // on every line
+            text::format_text(l, l_text);
             console::printf(con, "\n\nYour answer is here\n");
             for (int i = 1; i <= n; ++i) {
                 x[i] = solver::quotient(e[i], l);

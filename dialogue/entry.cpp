@@ -17,14 +17,14 @@ bool get(Console& con, Matrix& a, int m, int n, Prompts& prompts) {
 void make_texts(const Matrix& a, int m, int n, TextMatrix& texts) {
     for (int i = 1; i <= m; ++i) {
         for (int j = 1; j <= n; ++j) {
-            console::format_text(a[i][j], texts[i][j]);
+            text::format_text(a[i][j], texts[i][j]);
         }
     }
 }
 
 void make_texts(const Vector& b, int n, TextRow& texts) {
     for (int i = 1; i <= n; ++i) {
-        console::format_text(b[i], texts[i]);
+        text::format_text(b[i], texts[i]);
     }
 }
 

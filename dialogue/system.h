@@ -9,7 +9,7 @@
 namespace dialogue {
 
 // Texts of values, indexed from 1 as the tables are.
-using TextRow = std::array<console::Text, solver::kSize>;
+using TextRow = std::array<text::Text, solver::kSize>;
 using TextMatrix = std::array<TextRow, solver::kSize>;
 
 // The element prompts e11= to e99= and e1= to e9=, each as last laid out.

@@ -106,24 +106,24 @@ TEST(Put, ALongTextLaysOutAsItsCharactersDo) {
 
 TEST(Words, IntegerForms) {
     for (const char* word : {"0", "9", "-1", "+0", "0009", "-12"}) {
-        EXPECT_TRUE(console::is_integer_word(word)) << word;
+        EXPECT_TRUE(text::is_integer_word(word)) << word;
     }
     for (const char* word : {"", "+", "-", "1.0", "1e2", "0x10", "1,5", "--1", "1-", " 1"}) {
-        EXPECT_FALSE(console::is_integer_word(word)) << word;
+        EXPECT_FALSE(text::is_integer_word(word)) << word;
     }
-    EXPECT_FALSE(console::is_integer_word(std::string_view("1\0", 2)));
+    EXPECT_FALSE(text::is_integer_word(std::string_view("1\0", 2)));
 }
 
 TEST(Words, RealForms) {
     for (const char* word :
          {"1", "-1", "+1", "1.", "1.5", ".5", "-.5", "1e5", "1E+5", "1.5e-3", "0009.000", "3.5e38"}) {
         float value = 0.0F;
-        EXPECT_TRUE(console::read_real(word, value)) << word;
+        EXPECT_TRUE(text::read_real(word, value)) << word;
     }
     for (const char* word : {"", ".", "-", "+.", "e5", ".e5", "1e", "1e+", "inf", "nan", "-inf", "0x1p3", "1,5", "1.5.",
                              "1..5", "1e5.0", "--1", "1f", "١"}) {
         float value = -7.0F;
-        EXPECT_FALSE(console::read_real(word, value)) << word;
+        EXPECT_FALSE(text::read_real(word, value)) << word;
         EXPECT_EQ(value, -7.0F) << word;
     }
 }
@@ -154,7 +154,7 @@ TEST(Words, RealValuesRoundStraightToSinglePrecision) {
         // A word is taken out of a line, so it ends at a separator.
         const std::string line = std::string(c.text) + "\n";
         float value = 0.0F;
-        ASSERT_TRUE(console::read_real(std::string_view(line).substr(0, line.size() - 1), value)) << c.text;
+        ASSERT_TRUE(text::read_real(std::string_view(line).substr(0, line.size() - 1), value)) << c.text;
         EXPECT_EQ(bits(value), c.bits) << c.text;
     }
 }
@@ -256,7 +256,7 @@ std::string disagreement(const std::string& word) {
     int integer = 0;
     const bool integer_read = console::scanf(integer_con, integer) == Got::number;
     const bool integer_form = oracle::strtol_takes_whole(word);
-    if (integer_read != integer_form || console::is_integer_word(word) != integer_form) {
+    if (integer_read != integer_form || text::is_integer_word(word) != integer_form) {
         found += integer_form ? " not read as an integer;" : " read as an integer;";
     } else if (integer_form && integer != oracle::strtol_value(word)) {
         found += " " + std::to_string(integer) + ", strtol " + std::to_string(oracle::strtol_value(word)) + ";";

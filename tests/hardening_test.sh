@@ -31,13 +31,16 @@ unfortified=$(printf '%s\n' "$commands" | grep -v -e ' -O[123s] .*-D_FORTIFY_SOU
 
 case "$(uname -m)" in
   x86_64 | i?86)
-    objects=$(find "$build/CMakeFiles" -path '*/cramer*.dir/*' -name '*.o')
-    [ -n "$objects" ] || fail "no object files of the program under $build/CMakeFiles"
+    # Each room's objects lie in its own directory of the build tree.
+    objects=$(find "$build" -path "$build/*/CMakeFiles/cramer*.dir/*" -name '*.o')
+    [ -n "$objects" ] || fail "no object files of the program under $build/*/CMakeFiles"
     source_dir=$(cd "$(dirname "$0")/.." && pwd)
     for o in $objects; do
       # An object left from a source since removed is no part of the program.
+      room=${o#"$build"/}
+      room=${room%%/CMakeFiles/*}
       source=${o#*/cramer*.dir/}
-      [ -f "$source_dir/${source%.o}" ] || continue
+      [ -f "$source_dir/$room/${source%.o}" ] || continue
       readelf -n "$o" | grep -q 'x86 feature: IBT, SHSTK' || fail "no IBT/SHSTK marks: $o"
     done
     ;;

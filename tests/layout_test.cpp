@@ -29,13 +29,13 @@ std::string expanded(std::string_view format, const std::vector<Arg>& args) {
             continue;
         }
         const char conversion = format[++i];
-        char buffer[console::kNumberText];
+        char buffer[text::kNumberText];
         if (conversion == '%') {
             text += '%';
         } else if (conversion == 'd') {
-            text += console::format_d(args[used++].integer, buffer);
+            text += text::format_d(args[used++].integer, buffer);
         } else {
-            text += console::format_g(args[used++].real, buffer);
+            text += text::format_g(args[used++].real, buffer);
         }
     }
     return text;
@@ -96,11 +96,11 @@ TEST(Layout, ATemplateLaysOutAsItsCharactersDo) {
     }
 }
 
-std::vector<console::Text> texts_of(const std::vector<float>& values) {
-    std::vector<console::Text> texts;
+std::vector<text::Text> texts_of(const std::vector<float>& values) {
+    std::vector<text::Text> texts;
     for (const float v : values) {
         texts.emplace_back();
-        console::format_text(v, texts.back());
+        text::format_text(v, texts.back());
     }
     return texts;
 }
@@ -131,12 +131,12 @@ TEST(Layout, ARowLaysOutAsItsCharactersDo) {
     };
     for (const std::vector<float>& row : rows) {
         std::string text = "\n";
-        char buffer[console::kNumberText];
+        char buffer[text::kNumberText];
         for (const float v : row) {
-            text += console::format_g(v, buffer);
+            text += text::format_g(v, buffer);
             text += '\t';
         }
-        const std::vector<console::Text> texts = texts_of(row);
+        const std::vector<text::Text> texts = texts_of(row);
         for (const int before : {0, 40, 79}) {
             Console bulk = after_column(before);
             Console single = after_column(before);
@@ -150,7 +150,7 @@ TEST(Layout, ARowLaysOutAsItsCharactersDo) {
 
 TEST(Layout, ARowOfShortAndLongTexts) {
     // The short texts end at the next stop, the long one goes past it.
-    const std::vector<console::Text> texts = texts_of({1.0F, -12345678.0F, 2.5F, -3.0F});
+    const std::vector<text::Text> texts = texts_of({1.0F, -12345678.0F, 2.5F, -3.0F});
     Console con = console::in_memory("");
     console::print_row(con, texts.data(), texts.data() + texts.size());
     EXPECT_EQ(console::output(con), "\n1\t-1.23457e+07\t2.5\t-3\t");
@@ -160,10 +160,10 @@ TEST(Layout, ARowOfShortAndLongTexts) {
 TEST(Layout, AValuesTextMadeBeforeIsWrittenAsTheValueIs) {
     const float values[] = {1.0F, -0.000123457F, -1.23457e+38F, 999999.5F, -0.0F, NAN, 123456.0F};
     for (const float v : values) {
-        console::Text text;
-        console::format_text(v, text);
-        char buffer[console::kNumberText];
-        EXPECT_EQ(text.view(), console::format_g(v, buffer));
+        text::Text text;
+        text::format_text(v, text);
+        char buffer[text::kNumberText];
+        EXPECT_EQ(text.view(), text::format_g(v, buffer));
         for (const int before : {0, 63, 70, 75, 79}) {
             Console made = after_column(before);
             Console formatted = after_column(before);

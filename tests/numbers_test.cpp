@@ -9,13 +9,13 @@
 #include <limits>
 #include <string>
 
-#include "console/numbers.h"
+#include "text/numbers.h"
 
 namespace {
 
 std::string g(float v) {
-    char buffer[console::kNumberText];
-    return std::string(console::format_g(v, buffer));
+    char buffer[text::kNumberText];
+    return std::string(text::format_g(v, buffer));
 }
 
 float from_bits(std::uint32_t bits) {

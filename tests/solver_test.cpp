@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ TEST(Det, HoldsIntermediatesInExtendedNotDouble) {
     Matrix a = matrix({{entry("1.59802151"), entry("1.68303204")}, {entry("5.65939935e-08"), entry("1.60563862")}});
     const float d = solver::det(a, 2);
     EXPECT_EQ(bits(d), 0x402436ceU);
-    char text[console::kNumberText];
-    EXPECT_EQ(console::format_g(d, text), "2.56585");
+    char text[text::kNumberText];
+    EXPECT_EQ(text::format_g(d, text), "2.56585");
 }
 
 TEST(Det, NotANumberCountsAsZero) {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/numbers.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string_view expected_text(float v, std::uint32_t bits, char* buffer) {
     if (magnitude > 0x7F800000U) {
         return negative ? "-NAN" : "+NAN";
     }
-    const auto result = std::to_chars(buffer, buffer + console::kNumberText, v, std::chars_format::general, 6);
+    const auto result = std::to_chars(buffer, buffer + text::kNumberText, v, std::chars_format::general, 6);
     return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
@@ -73,10 +73,10 @@ private:
     void one(std::uint32_t bits, Tally& tally) {
         float v = 0.0F;
         std::memcpy(&v, &bits, sizeof v);
-        char want_buffer[console::kNumberText];
-        char got_buffer[console::kNumberText];
+        char want_buffer[text::kNumberText];
+        char got_buffer[text::kNumberText];
         const std::string_view want = expected_text(v, bits, want_buffer);
-        const std::string_view got = console::format_g(v, got_buffer);
+        const std::string_view got = text::format_g(v, got_buffer);
         const std::uint32_t magnitude = bits & 0x7FFFFFFFU;
         ++(magnitude != 0 && magnitude < 0x7F800000U ? tally.finite : tally.special);
         if (got == want) {

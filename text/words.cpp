@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/words.h"
+#include "text/words.h"
 
 #include <array>
 #include <cassert>
@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace console {
+#include "text/wide.h"
+
+namespace text {
 
 namespace {
 
@@ -158,25 +160,12 @@ constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 24;
 // The exact work: w·5^q or w/5^-q in 128 bits, with the power of two
 // apart. 5^27 is the largest power of five in 64 bits; from 10^-27 to
 // 10^19 times a w below 10^19 every value is a normal float.
-__extension__ using Wide = unsigned __int128;
+using wide::bit_length;
+using wide::kPowersOfFive;
+using wide::low_half;
+using wide::Wide;
 constexpr int kLowestExactExponent = -27;
 constexpr int kHighestExactExponent = 19;
-
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-    std::array<std::uint64_t, 28> powers{};
-    std::uint64_t p = 1;
-    for (std::uint64_t& power : powers) {
-        power = p;
-        p *= 5;
-    }
-    return powers;
-}();
-
-int bit_length(Wide m) {
-    const auto high = static_cast<std::uint64_t>(m >> 64);
-    const auto low = static_cast<std::uint64_t>(m);
-    return high != 0 ? 128 - __builtin_clzll(high) : 64 - __builtin_clzll(low);
-}
 
 // m·2^e, m not zero, rounded half to even to binary32; `sticky` tells that
 // something not zero lies below m's last bit. The caller keeps the result
@@ -208,7 +197,7 @@ float rounded(Wide m, int e, bool sticky) {
 // Out of line, so that the usual word needs few registers.
 [[gnu::noinline]] bool exact_value(std::uint64_t w, int q, float& magnitude) {
     if (q >= 0 && q <= kHighestExactExponent) {
-        magnitude = rounded(Wide{w} * kPowersOfFive[static_cast<std::size_t>(q)], q, false);
+        magnitude = rounded(Wide{w} * low_half(kPowersOfFive[static_cast<std::size_t>(q)]), q, false);
         return true;
     }
     if (q < 0 && q >= kLowestExactExponent) {
@@ -216,7 +205,7 @@ float rounded(Wide m, int e, bool sticky) {
         // more than 64 bits, and the remainder for the rounding.
         const int shift = __builtin_clzll(w) + 64;
         const Wide dividend = Wide{w} << shift;
-        const std::uint64_t divisor = kPowersOfFive[static_cast<std::size_t>(-q)];
+        const std::uint64_t divisor = low_half(kPowersOfFive[static_cast<std::size_t>(-q)]);
         magnitude = rounded(dividend / divisor, q - shift, dividend % divisor != 0);
         return true;
     }
@@ -280,4 +269,4 @@ bool read_usual(std::string_view word, float& value) {
 
 bool read_real(std::string_view word, float& value) { return read_usual(word, value) || read_other(word, value); }
 
-}  // namespace console
+}  // namespace text

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/numbers.h"
+#include "text/numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace console {
+#include "text/wide.h"
+
+namespace text {
 
 namespace {
 
@@ -30,34 +32,13 @@ namespace {
 // values a session shows (|x| up to a dozen or so) stay within 64 bits, and
 // only the ends of the range take the 128-bit path.
 
-__extension__ using Wide = unsigned __int128;
-
-constexpr std::uint64_t low_half(Wide a) { return static_cast<std::uint64_t>(a); }
-constexpr std::uint64_t high_half(Wide a) { return static_cast<std::uint64_t>(a >> 64); }
-
-constexpr int bit_length(Wide a) {
-    const std::uint64_t hi = high_half(a);
-    if (hi != 0) {
-        return 128 - __builtin_clzll(hi);
-    }
-    const std::uint64_t lo = low_half(a);
-    return lo != 0 ? 64 - __builtin_clzll(lo) : 0;
-}
-
-// 5^0 .. 5^kMaxPower: the scale factors of every decimal exponent a float
-// can need (k from -34 to 50, the digits of the binade thresholds included).
-constexpr int kMaxPower = 50;
-constexpr std::array<Wide, kMaxPower + 1> kPowersOfFive = [] {
-    std::array<Wide, kMaxPower + 1> powers{};
-    powers[0] = 1;
-    for (int k = 1; k <= kMaxPower; ++k) {
-        powers[k] = powers[k - 1] * 5;
-    }
-    return powers;
-}();
-// 5^27 is the largest power of five in 64 bits.
-constexpr int kNarrowPowers = 27;
-static_assert(high_half(kPowersOfFive[kNarrowPowers]) == 0 && high_half(kPowersOfFive[kNarrowPowers + 1]) != 0);
+using wide::bit_length;
+using wide::high_half;
+using wide::kMaxPower;
+using wide::kNarrowPowers;
+using wide::kPowersOfFive;
+using wide::low_half;
+using wide::Wide;
 
 // The integer part of m·2^e·10^k and where the fraction lies against one
 // half: below (-1), exactly half (0) or above (1).
@@ -340,9 +321,6 @@ constexpr Sizes kSizes = [] {
     return sizes;
 }();
 
-// The number of bits up to the highest set one; w is not zero.
-int bit_length(std::uint64_t w) { return 64 - __builtin_clzll(w); }
-
 // Writes the text of a finite non-zero value; returns its end. It writes
 // up to 20 bytes, some past the end.
 //
@@ -414,4 +392,4 @@ std::string_view format_d(int v, char* buffer) {
     return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
-}  // namespace console
+}  // namespace text

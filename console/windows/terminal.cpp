@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "console/screen_windows.h"
 #include "console/terminal.h"
+#include "console/windows/screen.h"
 
 // The Windows side. Streams are read and written as handles, never through
 // the C library's text mode: a pipe or a file gets the very bytes the

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "console/screen_windows.h"
+#include "console/windows/screen.h"
 
 #include <algorithm>
 #include <array>

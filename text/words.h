@@ -5,7 +5,7 @@
 
 // Numbers as the console reads them: the word forms a number is taken in
 // and their values.
-namespace console {
+namespace text {
 
 // The word forms numbers are taken in; nothing else converts.
 bool is_integer_word(std::string_view word);
@@ -17,4 +17,4 @@ int integer_value(std::string_view word);
 // untouched, otherwise. The word must end at a separator or a NUL.
 bool read_real(std::string_view word, float& value);
 
-}  // namespace console
+}  // namespace text

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Numbers as the console shows them: "%g" and "%d".
-namespace console {
+namespace text {
 
 // Number texts. The buffers must hold kNumberText characters; a text may
 // leave bytes past its end changed.
@@ -38,4 +38,4 @@ static_assert(kLongestG + 1 <= kTextBytes);
 // after it was formatted would wait on the formatter's stores.
 void format_text(float v, Text& text);
 
-}  // namespace console
+}  // namespace text
