@@ -2,17 +2,39 @@
 #pragma once
 
 // Inputs far larger than anything the program keeps, fed through a pipe,
-// with the answer they must get. The caller bounds the memory taken, which
-// depends on where the program runs (natively, or under Wine).
+// with the answer they must get, and the memory the program may take for
+// them, which depends on where it runs (natively, under an emulator, or
+// under Wine).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "process.h"
 #include "text_checks.h"
 
 namespace huge_input {
+
+constexpr long kMiB = 1024;  // in KiB, as rusage counts
+
+// The most the program may take for an input however long: 16 MiB, of which
+// it needs about 3 at rest. Started through a host whose own memory counts
+// in its resident set (qemu-user, Wine), the same growth above where it
+// rests there: the most of three runs on an empty input, measured once.
+inline long memory_bound_kib(const std::string& binary, bool hosted) {
+    if (!hosted) {
+        return 16 * kMiB;
+    }
+    static const long rest = [&binary] {
+        long most = 0;
+        for (int run = 0; run < 3; ++run) {
+            most = std::max(most, process::run_piped(binary, "").peak_rss_kib);
+        }
+        return most;
+    }();
+    return rest + 13 * kMiB;
+}
 
 // A 64 MiB line of ones after the order 9: every word of it is read.
 inline process::Result sixty_four_mebibyte_line(const std::string& binary) {
