@@ -178,5 +178,23 @@ test-windows: windows
 	$(CMAKE) --build $(WINE_TESTS) -j $(JOBS)
 	ctest --test-dir $(WINE_TESTS) --output-on-failure -j $(JOBS)
 
+# 64-bit ARM Linux, cross-compiled with g++-aarch64-linux-gnu into
+# build-arm64/: the program alone. Its tests run here under qemu-user
+# (qemu-aarch64), no binfmt needed: the unit tests, the program's through
+# pipes and at a pseudo-terminal, and a bench session against this
+# machine's build/cramer, byte for byte.
+.PHONY: arm64 test-arm64
+ARM64_BUILD ?= build-arm64
+arm64:
+	@test -f $(ARM64_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(ARM64_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer
+	$(CMAKE) --build $(ARM64_BUILD) -j $(JOBS) --target cramer
+
+test-arm64: arm64
+	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
+	$(CMAKE) --build $(ARM64_BUILD) -j $(JOBS)
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD) $(ARM64_BUILD)

@@ -21,18 +21,23 @@
 namespace {
 
 constexpr const char* kMenuPrompt = "Input your choice here:";
-constexpr long kMiB = 1024;  // in KiB, as rusage counts
+
+// The bound on the program's memory where the tests start it; taken before
+// a test makes its input, whose size would count in a child started then.
+long memory_bound_kib() { return huge_input::memory_bound_kib(CRAMER_BINARY, CRAMER_HOSTED != 0); }
 
 using checks::ends_with;
 
 std::string start_screen() { return checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"); }
 
 TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
-    EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, 16L * kMiB);
+    const long bound = memory_bound_kib();
+    EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, bound);
 }
 
 TEST(HugeInput, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
-    EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, 16L * kMiB);
+    const long bound = memory_bound_kib();
+    EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, bound);
 }
 
 TEST(HugeInput, AWordBeyondTheLimitIsNotANumberAndItsLineIsSkipped) {
@@ -47,6 +52,7 @@ TEST(HugeInput, AWordBeyondTheLimitIsNotANumberAndItsLineIsSkipped) {
 }
 
 TEST(HugeInput, ALongRestOfALineWaitsThroughTheMenuInPart) {
+    const long bound = memory_bound_kib();
     // Order 0, then 3 MiB more of the line: the key is the byte after the
     // line, and the next system takes its words from the part kept.
     std::string twos;
@@ -58,7 +64,7 @@ TEST(HugeInput, ALongRestOfALineWaitsThroughTheMenuInPart) {
     EXPECT_NE(result.output.find("Input your choice here:c\n"), std::string::npos);
     EXPECT_NE(result.output.find("Matrix A:\n\n2\t2\t\n2\t2\t\n"), std::string::npos);
     EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
-    EXPECT_LT(result.peak_rss_kib, 16L * kMiB);
+    EXPECT_LT(result.peak_rss_kib, bound);
 }
 
 TEST(HugeInput, TheRestOfALineKeptThroughTheMenuEndsAtAWholeWord) {
@@ -88,6 +94,7 @@ TEST(HugeInput, AHundredThousandDigitNumber) {
 }
 
 TEST(HugeInput, TenMillionWordsOnALineFeedOneSystemAndTheRestWaits) {
+    const long bound = memory_bound_kib();
     // 2·I and B = 1..9, then words that no read reaches before the input ends.
     std::string line = "9";
     for (int i = 1; i <= 9; ++i) {
@@ -109,7 +116,7 @@ TEST(HugeInput, TenMillionWordsOnALineFeedOneSystemAndTheRestWaits) {
     EXPECT_NE(result.output.find("\nx[1]=\t256/512=\t0.5"), std::string::npos);
     EXPECT_NE(result.output.find("\nx[9]=\t2304/512=\t4.5\n"), std::string::npos);
     EXPECT_TRUE(ends_with(result.output, std::string(kMenuPrompt) + "\n"));
-    EXPECT_LT(result.peak_rss_kib, static_cast<long>(3 * line.size() / 1024) + 16 * kMiB);
+    EXPECT_LT(result.peak_rss_kib, static_cast<long>(3 * line.size() / 1024) + bound);
 }
 
 struct OrderCase {

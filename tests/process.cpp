@@ -697,24 +697,34 @@ void Terminal::hang_up() {
     master_ = -1;
 }
 
+namespace {
+
+// The kernel's wait channel names poll while the process waits in one.
+bool wait_channel_is_poll(const std::string& proc) {
+    std::ifstream wchan(proc + "/wchan");
+    std::string channel;
+    wchan >> channel;
+    return channel.find("poll") != std::string::npos;
+}
+
+}  // namespace
+
 bool Terminal::job_in_poll() const {
     const std::string proc = "/proc/" + std::to_string(job_);
     std::ifstream syscall(proc + "/syscall");
     long number = -1;
     if (!(syscall >> number)) {
-        // Where the system call cannot be read, the kernel's wait channel
-        // still names poll.
-        std::ifstream wchan(proc + "/wchan");
-        std::string channel;
-        wchan >> channel;
-        return channel.find("poll") != std::string::npos;
+        // Where the system call cannot be read, the wait channel still tells.
+        return wait_channel_is_poll(proc);
     }
 #ifdef SYS_poll
     if (number == SYS_poll) {
         return true;
     }
 #endif
-    return number == SYS_ppoll;
+    // Under an emulator the number is the host's call for the program's
+    // poll, not this processor's: the wait channel tells there.
+    return number == SYS_ppoll || wait_channel_is_poll(proc);
 }
 
 bool Terminal::job_stopped() const {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "huge_input.h"
 #include "process.h"
 #include "screen.h"
 #include "text_checks.h"
@@ -764,8 +765,8 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
 // longest size and 64 KiB more, shows that, and then no more; the word is
 // not a number, and the program stays small.
 TEST(AtATerminal, ASixtyFourMebibytePasteIsNotANumberInBoundedMemory) {
-    constexpr long kMiB = 1024;  // in KiB
     constexpr std::size_t kKept = (std::size_t{1} << 20) + (std::size_t{1} << 16);
+    const long bound = huge_input::memory_bound_kib(CRAMER_BINARY, CRAMER_HOSTED != 0);
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
     const std::size_t start = term.seen().size();
@@ -773,7 +774,7 @@ TEST(AtATerminal, ASixtyFourMebibytePasteIsNotANumberInBoundedMemory) {
     term.type("\r");
     ASSERT_TRUE(term.wait_for("\r\nNot a number, please type it again.", 300.0));
     EXPECT_EQ(term.seen().find_first_not_of('7', start), start + kKept);
-    EXPECT_LT(term.peak_rss_kib(), 16 * kMiB);
+    EXPECT_LT(term.peak_rss_kib(), bound);
     term.type("1 4 8\r");
     EXPECT_TRUE(term.wait_for("x[1]=\t8/4=\t2")) << term.seen().substr(start + kKept);
 }
