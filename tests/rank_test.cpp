@@ -15,6 +15,7 @@
 
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "solver/filter.h"
 #include "solver/rank.h"
 
 namespace {
