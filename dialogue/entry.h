@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "dialogue/system.h"
-#include "solver/tables.h"
+#include "solver/matrix.h"
 
 namespace dialogue {
 
