@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ struct KindCase {
     Entries kind;
 };
 
+// Named in gtest's listing and messages by its name, not by a dump of its bytes.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 class KnownRank : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(KnownRank, EveryOrderAndRank) {
@@ -226,6 +230,8 @@ struct ExactCase {
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     int rank_ab;
 };
+
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 class ExactRanks : public ::testing::TestWithParam<ExactCase> {};
 
