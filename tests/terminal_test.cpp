@@ -177,11 +177,13 @@ TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
 }
 
 // Continued in the background (bg, or kill -CONT without fg), the program
-// draws nothing over the shell's line: its read stops it again, and it
-// draws its line when it is brought forward.
-TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+// draws nothing over the shell's line and leaves the terminal's mode to the
+// shell: its read stops it again (not a change of mode, nor, with SIGTTOU
+// ignored, the shell's echo taken away), and it draws its line when it is
+// brought forward.
+void continued_in_the_background(const process::TerminalSetup& setup) {
     const std::string prompt = std::string(kOrderPrompt) + "\t";
-    process::Terminal term(CRAMER_BINARY);
+    process::Terminal term(CRAMER_BINARY, setup);
     ASSERT_TRUE(term.wait_for(prompt));
     term.type("12");
     ASSERT_TRUE(term.wait_for("12"));
@@ -199,6 +201,8 @@ TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
         stopped_again = term.job_stopped();
     }
     EXPECT_TRUE(stopped_again);
+    EXPECT_EQ(term.stop_signal(1), SIGTSTP);
+    EXPECT_EQ(term.stop_signal(2), SIGTTIN) << "stopped by other than its read";
     term.read_for(0.2);
     EXPECT_EQ(term.seen().substr(before), "");
     EXPECT_TRUE(term.line_mode_restored());
@@ -208,6 +212,15 @@ TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
     EXPECT_FALSE(term.line_mode_restored());
     term.type("\x7f\n");
     EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+}
+
+TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+    for (const int ignored : {0, SIGTTOU}) {
+        SCOPED_TRACE(ignored == 0 ? "every signal at its default" : "SIGTTOU ignored");
+        process::TerminalSetup setup;
+        setup.ignored_at_start = ignored;
+        continued_in_the_background(setup);
+    }
 }
 
 // Leading its own session (tmux new-session, script -c), the program cannot
