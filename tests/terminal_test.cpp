@@ -268,6 +268,21 @@ TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
     }
 }
 
+// The prompts after a line typed ahead go on from where its Enter left
+// the cursor; those of a system of another order, from other columns, are
+// laid out anew and still break at the 80th.
+TEST(AtATerminal, PromptsAfterALineTypedAheadKeepToEightyColumnsInTheNextOrder) {
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type("4\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 2 3 4\nc3\n1 1 1 0 2 5 2 5 -1 6 -4 27\n");
+    ASSERT_TRUE(term.wait_for("x[3]=\t42/-21=\t-2")) << term.seen();
+    const screen::Screen& shown = term.screen();
+    const int row = shown.last_row_starting("e12=");
+    ASSERT_GE(row, 0) << term.seen();
+    EXPECT_EQ(shown.wrapped_line(row), "e12=    e13=    e21=    e22=    e23=    e31=    e32=    e33=    Matrix B:")
+        << term.seen();
+}
+
 TEST(AtATerminal, AnArrowAtANumberPromptIsIgnored) {
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
