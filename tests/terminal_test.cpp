@@ -612,6 +612,7 @@ struct ScreenCase {
     std::string answer;       // what the program makes of it
     std::string menu_keys;    // none of them an option
     int copier_delay_ms = 0;  // the pipe's reader writes that much later
+    int rows_left = 0;        // rows of the line's wider layout left above it by a widening
 };
 
 // One case of the table below, at a terminal of its own.
@@ -642,7 +643,9 @@ void shows_the_line_read(const ScreenCase& c) {
     ASSERT_TRUE(term.wait_for(c.answer)) << term.seen();
     const screen::Screen& shown = term.screen();
     const int row = shown.last_row_starting(kOrderPrompt);
-    ASSERT_GE(row, 0) << term.seen();
+    ASSERT_GT(row, c.rows_left) << term.seen();
+    // Drawn again where it stood: the output above is left as it was.
+    EXPECT_EQ(shown.row_text(row - 1 - c.rows_left), kTitle) << term.seen();
     EXPECT_EQ(shown.wrapped_line(row), shown_prompt + c.line) << term.seen();
     EXPECT_EQ(shown.row_text(shown.row_after(row)), "Matrix A:") << term.seen();
     ASSERT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
@@ -657,7 +660,7 @@ void shows_the_line_read(const ScreenCase& c) {
 // screen shows the line that is read: a small screen (tests/screen.h) lays
 // out what the program writes as the terminal does, and after the line's
 // Enter its rows must show the prompt and exactly that line, which the
-// answer then proves read.
+// answer then proves read; the title above stays where it was.
 TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
     const std::string bs = "\x7f";
     const auto times = [](const std::string& text, int n) {
@@ -707,7 +710,9 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          {{"1 4." + zeros(50)}, resize_to(120), {zeros(30) + " 8" + bs + bs + " 8\r"}},
          "1 4." + zeros(80) + " 8",
          answer,
-         ""},
+         "",
+         0,
+         1},
         {"resized from 120 to 60 mid-line, erased across a wrap",
          120,
          false,
