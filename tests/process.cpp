@@ -740,6 +740,14 @@ bool Terminal::job_in_poll() const {
     return number == SYS_ppoll;
 }
 
+void Terminal::answer_cursor_reports() {
+    read_available(0);
+    (void)screen_->take_answers();  // where the cursor stood when asked
+    answers_ = true;
+    screen_->write("\x1b[6n");
+    write_fully(master_, screen_->take_answers());
+}
+
 int Terminal::stop_signal(std::size_t nth, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (stopped_by_.size() < nth && stops_ >= 0 && std::chrono::steady_clock::now() < deadline) {

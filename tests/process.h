@@ -124,6 +124,9 @@ public:
     // hears of it and tells it ("Stopped (tty output)" for SIGTTOU), reading
     // what the program writes meanwhile; 0 when none comes within `seconds`.
     int stop_signal(std::size_t nth, double seconds = 5.0);
+    // For a terminal set up not to answer ESC [ 6 n: answers what was asked
+    // so far with where the cursor stands now, and from then on answers.
+    void answer_cursor_reports();
     const std::string& seen() const { return seen_; }
     int pid() const { return pid_; }
     // What the terminal shows of all that has been read from it so far.

@@ -601,12 +601,18 @@ struct Step {
 
 Step resize_to(int columns) { return Step{{}, columns}; }
 
+// Keys typed ahead: the first step, before the program starts (as at the
+// shell) or once it has asked where the cursor stands; the terminal then
+// answers only after them, once the prompt shows, whenever a pipe's reader
+// has passed it on.
+enum class Ahead { no, of_the_start, of_the_answer };
+
 struct ScreenCase {
     const char* name;
     int columns;
     bool through_pipe;        // cramer | cat
     bool answers;             // the terminal tells where its cursor stands
-    bool typed_ahead;         // the first step typed before the program starts
+    Ahead typed_ahead;        // the first step typed ahead
     std::vector<Step> steps;  // the last ends the line
     std::string line;         // the line read, as the screen shows it after the prompt
     std::string answer;       // what the program makes of it
@@ -615,22 +621,38 @@ struct ScreenCase {
     int rows_left = 0;        // rows of the line's wider layout left above it by a widening
 };
 
+// Whether the program has asked the terminal where its cursor stands, at
+// any place in what it wrote; false after 5 seconds without it.
+bool asked_where_the_cursor_is(process::Terminal& term) {
+    for (int i = 0; i < 500 && term.seen().find("\x1b[6n") == std::string::npos; ++i) {
+        term.read_for(0.01);
+    }
+    return term.seen().find("\x1b[6n") != std::string::npos;
+}
+
 // One case of the table below, at a terminal of its own.
 void shows_the_line_read(const ScreenCase& c) {
     const std::string shown_prompt = std::string(kOrderPrompt) + "   ";  // the tab to column 32
     process::TerminalSetup setup;
     setup.columns = c.columns;
     setup.output_through_pipe = c.through_pipe;
-    setup.answers_cursor_reports = c.answers;
-    setup.after_typed_line = c.typed_ahead;
+    setup.answers_cursor_reports = c.answers && c.typed_ahead == Ahead::no;
+    setup.after_typed_line = c.typed_ahead == Ahead::of_the_start;
     setup.copier_delay_ms = c.copier_delay_ms;
     process::Terminal term(CRAMER_BINARY, setup);
-    if (c.typed_ahead) {
+    if (c.typed_ahead == Ahead::of_the_start) {
         term.type(c.steps.front().keys);
     }
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t")) << term.seen();
+    if (c.typed_ahead != Ahead::no) {
+        ASSERT_TRUE(asked_where_the_cursor_is(term)) << term.seen();
+        if (c.typed_ahead == Ahead::of_the_answer) {
+            term.type(c.steps.front().keys);
+        }
+        term.answer_cursor_reports();
+    }
     for (const Step& step : c.steps) {
-        if (c.typed_ahead && &step == &c.steps.front()) {
+        if (c.typed_ahead != Ahead::no && &step == &c.steps.front()) {
             continue;
         }
         if (step.columns > 0) {
@@ -679,7 +701,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{std::string(40, 'x')}, {times(bs, 40)}, {"1 4." + zeros(60) + " 8\r"}},
          "1 4." + zeros(60) + " 8",
          answer,
@@ -688,7 +710,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4." + zeros(23) + "9"}, {bs + " 8\r"}},
          "1 4." + zeros(23) + " 8",
          answer,
@@ -697,7 +719,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          120,
          false,
          true,
-         false,
+         Ahead::no,
          {{std::string(100, 'x') + times(bs, 100)}, {"1 4." + zeros(100) + " 9" + bs + "8\r"}},
          "1 4." + zeros(100) + " 8",
          answer,
@@ -706,7 +728,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4." + zeros(50)}, resize_to(120), {zeros(30) + " 8" + bs + bs + " 8\r"}},
          "1 4." + zeros(80) + " 8",
          answer,
@@ -717,7 +739,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          120,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4." + zeros(90)}, resize_to(60), {times(bs, 10) + zeros(10) + " 8\r"}},
          "1 4." + zeros(90) + " 8",
          answer,
@@ -726,7 +748,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 " + wide + bs + "4." + zeros(23) + wide + bs + " 8\r"}},
          "1 4." + zeros(23) + " 8",
          answer,
@@ -735,7 +757,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4 8e" + accent + bs + "\r"}},
          "1 4 8",
          answer,
@@ -744,7 +766,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          true,
          true,
-         false,
+         Ahead::no,
          {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
          "1 4 8",
          answer,
@@ -753,7 +775,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          true,
          false,
-         false,
+         Ahead::no,
          {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
          "1 4 8",
          answer,
@@ -762,26 +784,35 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          true,
          true,
-         false,
+         Ahead::no,
          {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
          "1 4 8",
          answer,
          "",
          5},
-        {"keys typed ahead, before the pipe's terminal answers",
+        {"keys typed before the start, the pipe's terminal answering after them",
          80,
          true,
          true,
-         true,
+         Ahead::of_the_start,
          {{"1 4 8\r"}},
          "1 4 8",
+         answer,
+         ""},
+        {"lines typed in one go, the pipe's terminal answering after them",
+         80,
+         true,
+         true,
+         Ahead::of_the_answer,
+         {{"1\r4\r8\r"}},
+         "1",
          answer,
          ""},
         {"the Linux console's F-keys, Alt+key, Esc then Enter",
          80,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4 \x1b[[A\x1b[[E\x1bx8\x1b\r"}},
          "1 4 8",
          answer,
