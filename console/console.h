@@ -87,8 +87,7 @@ struct CachedPrintf {
 
 // Lays the template out, keeping the result in the cache; writes the
 // cached bytes again, from their column.
-void print_and_cache(Console& con, CachedPrintf& cache, std::string_view format, const Arg* args,
-                     std::size_t count);
+void print_and_cache(Console& con, CachedPrintf& cache, std::string_view format, const Arg* args, std::size_t count);
 void print_from_cache(Console& con, const CachedPrintf& cache);
 
 // printf, through a cache that the caller keeps for this template and

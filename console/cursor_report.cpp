@@ -35,8 +35,8 @@ struct Report {
 std::optional<Report> find_report(std::string_view text) {
     for (std::size_t at = text.find(csi::kEscape); at != std::string_view::npos; at = text.find(csi::kEscape, at + 1)) {
         const csi::Sequence seq = csi::parse(text.substr(at));
-        if (seq.complete && seq.introducer == '[' && seq.final == 'R' && seq.plain && seq.fields == 2 &&
-            seq.given[0] && seq.given[1]) {
+        if (seq.complete && seq.introducer == '[' && seq.final == 'R' && seq.plain && seq.fields == 2 && seq.given[0] &&
+            seq.given[1]) {
             return Report{at, at + seq.size, seq.numbers[1] > 0 ? seq.numbers[1] - 1 : 0};
         }
     }

@@ -72,7 +72,8 @@ void add(Console& con, std::string_view character) {
     }
     line.append(character);
     if (columns == 0) {
-        echo::mark(con.in.editor.rows, screen_of(con).buffer, character, std::string_view(line).substr(last_joined(line)));
+        echo::mark(con.in.editor.rows, screen_of(con).buffer, character,
+                   std::string_view(line).substr(last_joined(line)));
     } else {
         echo::put(con.in.editor.rows, screen_of(con).buffer, character, columns);
     }

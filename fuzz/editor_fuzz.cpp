@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/editor.h"
 #include "console/console.h"
+#include "console/editor.h"
 #include "fuzz/harness.h"
 #include "number_oracle.h"
 #include "tests/screen.h"

@@ -519,7 +519,7 @@ TEST(EscapeSequences, AreReadWholeWithTheirNumbers) {
     } cases[] = {
         {"\x1b[12;5Rx", 7, true, 'R', 2, 12, 5, true},  // the cursor's report
         {"\x1b[;5R", 5, true, 'R', 2, 0, 5, true},      // its row left out
-        {"\x1b[1;2;3R", 8, true, 'R', 3, 1, 2, true},  // a third number is kept as a field only
+        {"\x1b[1;2;3R", 8, true, 'R', 3, 1, 2, true},   // a third number is kept as a field only
         {"\x1b[?25h", 6, true, 'h', 1, 25, 0, false},
         {"\x1b[3", 3, false, 0, 1, 3, 0, true},  // cut short
         {"\x1b[999999G", 9, true, 'G', 1, 99999, 0, true},
@@ -610,11 +610,10 @@ TEST(EscapeSequences, TheEchoWritesOnlyTheListedOnes) {
         ASSERT_TRUE(seq.complete) << text;
         const std::string_view bytes = text.substr(0, seq.size);
         // Moves up and to a column come with any number; the rest as listed.
-        const bool moves = seq.introducer == '[' && (seq.final == 'A' || seq.final == 'G') && seq.plain &&
-                           seq.fields == 1;
-        const bool listed =
-            moves || std::any_of(console::echo::kWritten.begin(), console::echo::kWritten.end(),
-                                 [&](const console::echo::Written& w) { return w.bytes == bytes; });
+        const bool moves =
+            seq.introducer == '[' && (seq.final == 'A' || seq.final == 'G') && seq.plain && seq.fields == 1;
+        const bool listed = moves || std::any_of(console::echo::kWritten.begin(), console::echo::kWritten.end(),
+                                                 [&](const console::echo::Written& w) { return w.bytes == bytes; });
         EXPECT_TRUE(listed) << bytes.substr(1);
         ++sequences;
         text.remove_prefix(seq.size);

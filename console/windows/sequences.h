@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
+
 #include "console/csi.h"
 
 // What a Windows console that does not process escape sequences is made to
@@ -35,7 +37,7 @@ constexpr Done step_of(const csi::Sequence& seq) {
     }
     constexpr int kMost = 9999;
     const int parameter = seq.given[0] ? seq.numbers[0] : -1;
-    const int count = parameter < 1 ? 1 : parameter > kMost ? kMost : parameter;
+    const int count = std::clamp(parameter, 1, kMost);
     switch (seq.final) {
         case 'H':  // the only form written: no parameters
             return {Step::home, 1};
