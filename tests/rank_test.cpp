@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "solver/filter.h"
 #include "solver/rank.h"
 
 namespace {
@@ -118,6 +120,9 @@ struct KindCase {
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     Entries kind;
 };
+
+// Named in gtest's listing and messages by its name, not by a dump of its bytes.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class KnownRank : public ::testing::TestWithParam<KindCase> {};
 
@@ -226,6 +231,8 @@ struct ExactCase {
     int rank_ab;
 };
 
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
+
 class ExactRanks : public ::testing::TestWithParam<ExactCase> {};
 
 // The ranks, the filter and the verdict, each against exact arithmetic:
@@ -290,6 +297,16 @@ Rows spread(float m, int s, float b3) {
     return {{x, 1, 0, 3, 1}, {x, 0, 1, 5, 2}, {2 * x, 1, 1, 8, b3}, {1, 1, 1, 7, 5}};
 }
 
+// 0.375 = 3 2^-3 beside X = 2^42 in rows and columns: no scaling by powers
+// of two brings them within 45 bits of each other, beyond what 64-bit
+// integers start with, though each integer is small (and 64 bits would
+// take row 2 against row 1, then overflow at row 3). Row 4 repeats row 2
+// in A; its B is row 2's when `b4` is 2.
+Rows far_apart(float b4) {
+    const float x = 4398046511104.0F;
+    return {{0.375F, x, 1, 2, 1}, {1, 3, x, 5, 2}, {x, 1, 0.375F, 7, 3}, {1, 3, x, 5, b4}};
+}
+
 // 5 2^29, whose products with itself are near 2^62.6.
 constexpr float kNear31 = 2684354560.0F;
 
@@ -341,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"entries_of_71_bits", spread(16744149, 47, 3), 3, 3},
         ExactCase{"entries_of_79_bits", spread(16777087, 55, 3), 3, 3},
         ExactCase{"entries_of_85_bits_contradictory", spread(16776213, 61, 4), 3, 4},
+        ExactCase{"exponents_45_apart_repeated_row", far_apart(2), 3, 3},
+        ExactCase{"exponents_45_apart_repeated_row_contradictory", far_apart(4), 3, 4},
         // det A = 2^31 - 1, the filter's prime: only the ranks show A regular.
         ExactCase{"determinant_the_prime", {{2147483648.0F, 1, 1}, {1, 1, 1}}, 2, 2}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
