@@ -22,18 +22,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(CRAMER_QEMU qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CRAMER_QEMU} -L /usr/${CRAMER_CROSS_TRIPLET})
 
-# Boost's headers are the same for every target, and only headers are used
-# (cpp_int): the host's, through a directory that holds them alone (never
-# the host's /usr/include, whose C library is not the target's). Debian's
-# libboost-dev:arm64 would need the arm64 architecture added to apt, for
-# the same headers.
-set(CRAMER_BOOST_HEADERS ${CMAKE_BINARY_DIR}/host-boost)
-if(NOT EXISTS ${CRAMER_BOOST_HEADERS}/boost AND EXISTS /usr/include/boost)
-  file(MAKE_DIRECTORY ${CRAMER_BOOST_HEADERS})
-  file(CREATE_LINK /usr/include/boost ${CRAMER_BOOST_HEADERS}/boost SYMBOLIC)
-endif()
-set(Boost_INCLUDE_DIR ${CRAMER_BOOST_HEADERS} CACHE PATH "Boost's headers, the host's")
-set(Boost_NO_BOOST_CMAKE ON CACHE BOOL "")
+# Boost's and fast_float's headers: the host's (Debian's libboost-dev:arm64
+# and libfast-float-dev:arm64 would need the arm64 architecture added to
+# apt, for the same files).
+include(${CMAKE_CURRENT_LIST_DIR}/host_headers.cmake)
 
 # GoogleTest built from Debian's sources (googletest) with the tests, as
 # libgtest-dev's libraries are the host's.
