@@ -14,8 +14,4 @@ bool is_zero(float v);
 // n must not exceed kMaxOrder; for n <= 0 the result is 1.
 float det(Matrix& a, int n);
 
-// One step of the condensation: (p*q - r*s) / q with extended intermediates,
-// rounded to single precision once.
-float condense(float p, float q, float r, float s);
-
 }  // namespace solver
