@@ -115,21 +115,13 @@ double x87_nan(double a, double b) {
     return double_of(x & y);
 }
 
-double invalid_to_default(double v) {
-    return std::isnan(v) ? double_of(kWideSign | kWideInfinity | kWideQuiet) : v;
-}
+double invalid_to_default(double v) { return std::isnan(v) ? double_of(kWideSign | kWideInfinity | kWideQuiet) : v; }
 
-double times(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? x87_nan(a, b) : invalid_to_default(a * b);
-}
+double times(double a, double b) { return std::isnan(a) || std::isnan(b) ? x87_nan(a, b) : invalid_to_default(a * b); }
 
-double minus(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? x87_nan(a, b) : invalid_to_default(a - b);
-}
+double minus(double a, double b) { return std::isnan(a) || std::isnan(b) ? x87_nan(a, b) : invalid_to_default(a - b); }
 
-double over(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? x87_nan(a, b) : invalid_to_default(a / b);
-}
+double over(double a, double b) { return std::isnan(a) || std::isnan(b) ? x87_nan(a, b) : invalid_to_default(a / b); }
 
 float special_step(float p, float q, float r, float s) {
     // As the x87 has it: p*q, r*s, their difference, over q. An infinite
@@ -188,14 +180,13 @@ Wide difference(uint64_t a, int ea, bool a_negative, uint64_t b, int eb, bool b_
         std::swap(ea, eb);
         std::swap(a_negative, b_negative);
     }
-    // a at bits 125 and 126, b aligned below it exactly while it fits; a
-    // b further down has no bit within 2^60 of the 64 bits kept, and counts
-    // as the least bit alone (there is no rounding boundary between it and
-    // that bit).
+    // a at bit 125 or 126, b aligned below it exactly while it fits. A b
+    // further down lies below 2^47, less than half a unit of the last of
+    // the 64 bits kept (2^61 or more): the difference rounds to a itself.
     constexpr int kTop = 79;
     const int apart = ea - eb;
     const uint128_t x = uint128_t{a} << kTop;
-    const uint128_t y = apart <= kTop ? uint128_t{b} << (kTop - apart) : 1;
+    const uint128_t y = apart <= kTop ? uint128_t{b} << (kTop - apart) : 0;
     uint128_t sum = 0;
     bool negative = a_negative;
     if (a_negative == b_negative) {
@@ -221,9 +212,12 @@ Wide difference(uint64_t a, int ea, bool a_negative, uint64_t b, int eb, bool b_
     const uint128_t half = uint128_t{1} << (drop - 1);
     e += drop;
     if (rest > half || (rest == half && (m & 1) != 0)) {
-        if (++m == 0) {
+        // All ones carry into the next binade.
+        if (m == ~uint64_t{0}) {
             m = uint64_t{1} << 63;
             ++e;
+        } else {
+            ++m;
         }
     }
     return {m, e, negative};

@@ -14,9 +14,9 @@
 #include <random>
 #include <string>
 
+#include "matrix_draw.h"
 #include "solver/det.h"
 #include "solver/extended_chosen.h"
-#include "matrix_draw.h"
 
 namespace {
 

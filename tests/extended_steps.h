@@ -53,7 +53,10 @@ public:
     explicit StepDraw(std::uint64_t seed) : random_(seed) {}
 
     std::uint64_t below(std::uint64_t n) { return random_() % n; }
-    int between(int low, int high) { return low + static_cast<int>(below(static_cast<std::uint64_t>(high - low + 1))); }
+    int between(int low, int high) {
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low + 1);
+        return low + static_cast<int>(below(span));
+    }
     std::uint32_t sign() { return static_cast<std::uint32_t>(below(2)) << 31; }
 
     // A normal float of the given binade (2^e <= |v| < 2^(e+1)).
@@ -135,7 +138,7 @@ private:
         std::uint32_t even;
     };
 
-    Neighbours neighbours(std::uint32_t f_bits) {
+    static Neighbours neighbours(std::uint32_t f_bits) {
         const std::uint32_t g_bits = f_bits + 1;
         return {from_bits(f_bits), from_bits(g_bits), (f_bits & 1) == 0 ? f_bits : g_bits};
     }
@@ -200,13 +203,13 @@ private:
             std::uint32_t a, b;
         };
         static constexpr Factors kFactors[] = {
-            {1, -1, 69905, 15728655},   {5, -1, 697681, 7879759},    {9, -1, 3145727, 3145729},
-            {15, -1, 3972403, 4151813}, {5, 1, 382023, 14390647},    {7, 1, 1047029, 7350877},
-            {11, 1, 1004799, 12036863}, {13, 1, 1990117, 7182317},   {1, -2, 114674, 9588151},
-            {17, -2, 1208007, 15473170}, {3, 2, 316133, 10434010},   {15, 2, 2480041, 6650162},
-            {3, -3, 209715, 15728655},  {23, -3, 1549133, 16324465}, {5, 3, 1320173, 4164271},
-            {33, 3, 3014397, 12036863}, {5, -5, 349525, 15728655},   {13, -5, 3197707, 4469969},
-            {23, 5, 4715563, 5362831},  {35, 5, 5235145, 7350877},
+            {1, -1, 69905, 15728655},    {5, -1, 697681, 7879759},    {9, -1, 3145727, 3145729},
+            {15, -1, 3972403, 4151813},  {5, 1, 382023, 14390647},    {7, 1, 1047029, 7350877},
+            {11, 1, 1004799, 12036863},  {13, 1, 1990117, 7182317},   {1, -2, 114674, 9588151},
+            {17, -2, 1208007, 15473170}, {3, 2, 316133, 10434010},    {15, 2, 2480041, 6650162},
+            {3, -3, 209715, 15728655},   {23, -3, 1549133, 16324465}, {5, 3, 1320173, 4164271},
+            {33, 3, 3014397, 12036863},  {5, -5, 349525, 15728655},   {13, -5, 3197707, 4469969},
+            {23, 5, 4715563, 5362831},   {35, 5, 5235145, 7350877},
         };
         // The ties twice as often as the rest.
         const std::uint64_t pick = below(2) == 0 ? below(8) : below(sizeof kFactors / sizeof kFactors[0]);

@@ -104,7 +104,7 @@ int main() {
              s.p, s.q, s.r, s.s);
     }
     std::printf("};\n\ninline constexpr PairVector kPairs[] = {\n");
-    const std::uint32_t operands[] = {0x7FC00001U, 0xFFC00002U, 0xFFC00000U, 0x7FC00000U, kInf, kMinusInf,
+    const std::uint32_t operands[] = {0x7FC00001U, 0xFFC00002U, 0xFFC00000U, 0x7FC00000U, kInf,        kMinusInf,
                                       0U,          0x80000000U, 0x3F800000U, 0xC0400000U, 0x00000001U, kMax};
     for (const std::uint32_t a : operands) {
         for (const std::uint32_t b : operands) {

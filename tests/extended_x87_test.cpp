@@ -120,10 +120,10 @@ bool same_bits(const solver::Matrix& a, const solver::Matrix& b) {
 
 TEST(ExtendedAgainstX87, AMillionDeterminantsAndWhatTheyLeave) {
     constexpr int kDeterminants = 1'000'000;
-    constexpr matrix_draw::Kind kinds[] = {
-        matrix_draw::Kind::session,   matrix_draw::Kind::zeros,    matrix_draw::Kind::singular_integers,
-        matrix_draw::Kind::wide_exponents, matrix_draw::Kind::underflow, matrix_draw::Kind::overflow,
-        matrix_draw::Kind::any_bits,  matrix_draw::Kind::mixed};
+    constexpr matrix_draw::Kind kinds[] = {matrix_draw::Kind::session,           matrix_draw::Kind::zeros,
+                                           matrix_draw::Kind::singular_integers, matrix_draw::Kind::wide_exponents,
+                                           matrix_draw::Kind::underflow,         matrix_draw::Kind::overflow,
+                                           matrix_draw::Kind::any_bits,          matrix_draw::Kind::mixed};
     Differences differences;
     on_threads([&](unsigned thread, unsigned threads) {
         matrix_draw::Draw draw(77U + thread);
@@ -132,9 +132,7 @@ TEST(ExtendedAgainstX87, AMillionDeterminantsAndWhatTheyLeave) {
             const matrix_draw::Kind kind = kinds[(i / solver::kMaxOrder) % 8];
             solver::Matrix x87 = draw.matrix(kind, n);
             for (auto& row : x87) {
-                for (float& v : row) {
-                    v = quieted(v);
-                }
+                std::transform(row.begin(), row.end(), row.begin(), quieted);
             }
             solver::Matrix soft = x87;
             const float by_x87 = solver::det_with<solver::X87>(x87, n);
@@ -154,8 +152,8 @@ TEST(ExtendedAgainstX87, TheTableIsTheX87s) {
     for (const extended_table::StepVector& v : extended_table::kSteps) {
         const float got = solver::X87::condense(extended_steps::from_bits(v.p), extended_steps::from_bits(v.q),
                                                 extended_steps::from_bits(v.r), extended_steps::from_bits(v.s));
-        EXPECT_EQ(hex(bits(got)), hex(v.result)) << v.what << ": " << hex(v.p) << " " << hex(v.q) << " " << hex(v.r)
-                                                 << " " << hex(v.s);
+        EXPECT_EQ(hex(bits(got)), hex(v.result))
+            << v.what << ": " << hex(v.p) << " " << hex(v.q) << " " << hex(v.r) << " " << hex(v.s);
     }
     for (const extended_table::PairVector& v : extended_table::kPairs) {
         const float a = extended_steps::from_bits(v.a);
