@@ -45,13 +45,7 @@ float det_with(Matrix& a, int n) {
             break;
         }
         d = Arithmetic::product(a[1][1], d);
-        // The block's (k-1) x (k-1) condensed form around a[1][1], where it
-        // stands: row r is made from row r + 1 and the pivot row alone, so
-        // with the pivot row kept aside each row may be overwritten in turn.
-        const auto top = a[1];
-        for (int r = 1; r < k; ++r) {
-            Arithmetic::condense_row(a[r + 1], top, k, a[r]);
-        }
+        Arithmetic::condense_block(a, k);
     }
     // The sign goes on last, so a zero found part way keeps the sign the
     // rotations give it; pow(-1, p) is exactly +1 or -1, and a NaN d passes

@@ -18,6 +18,9 @@ struct X87 {
     // out[s] = condense(below[s + 1], top[1], top[s + 1], below[1]) for s
     // from 1 to k - 1: one row of the condensed block.
     static void condense_row(const Vector& below, const Vector& top, int k, Vector& out);
+    // Rows 1 to k - 1 so, where they stand (solver/condense_block.h): what
+    // det calls, once a block.
+    static void condense_block(Matrix& a, int k);
     // a * b and e / l in binary32.
     static float product(float a, float b);
     static float quotient(float e, float l);
@@ -28,6 +31,7 @@ struct X87 {
 struct Soft {
     static float condense(float p, float q, float r, float s);
     static void condense_row(const Vector& below, const Vector& top, int k, Vector& out);
+    static void condense_block(Matrix& a, int k);
     static float product(float a, float b);
     static float quotient(float e, float l);
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "solver/condense_block.h"
 #include "solver/extended.h"
 
 namespace solver {
@@ -286,14 +287,7 @@ float step(float p, float q, float r, float s, double wide_q, double reciprocal)
     return special_step(p, q, r, s);
 }
 
-}  // namespace
-
-float Soft::condense(float p, float q, float r, float s) {
-    const double wide_q = q;
-    return step(p, q, r, s, wide_q, 1.0 / wide_q);
-}
-
-void Soft::condense_row(const Vector& below, const Vector& top, int k, Vector& out) {
+void row(const Vector& below, const Vector& top, int k, Vector& out) {
     const float pivot = top[1];
     const float lead = below[1];
     const double wide_q = pivot;
@@ -302,6 +296,17 @@ void Soft::condense_row(const Vector& below, const Vector& top, int k, Vector& o
         out[s] = step(below[s + 1], pivot, top[s + 1], lead, wide_q, reciprocal);
     }
 }
+
+}  // namespace
+
+float Soft::condense(float p, float q, float r, float s) {
+    const double wide_q = q;
+    return step(p, q, r, s, wide_q, 1.0 / wide_q);
+}
+
+void Soft::condense_row(const Vector& below, const Vector& top, int k, Vector& out) { row(below, top, k, out); }
+
+void Soft::condense_block(Matrix& a, int k) { condense_in_place(a, k, row); }
 
 // Binary32 multiply and divide are IEEE operations everywhere; only a NaN
 // result differs between processors, and is made as SSE makes it.

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "solver/condense_block.h"
 #include "solver/extended.h"
 
 namespace solver {
@@ -20,17 +21,21 @@ float step(float p, float q, float r, float s) {
     return static_cast<float>((static_cast<long double>(p) * wide_q - static_cast<long double>(r) * s) / wide_q);
 }
 
-}  // namespace
-
-float X87::condense(float p, float q, float r, float s) { return step(p, q, r, s); }
-
-void X87::condense_row(const Vector& below, const Vector& top, int k, Vector& out) {
+void row(const Vector& below, const Vector& top, int k, Vector& out) {
     const float pivot = top[1];
     const float lead = below[1];
     for (int s = 1; s < k; ++s) {
         out[s] = step(below[s + 1], pivot, top[s + 1], lead);
     }
 }
+
+}  // namespace
+
+float X87::condense(float p, float q, float r, float s) { return step(p, q, r, s); }
+
+void X87::condense_row(const Vector& below, const Vector& top, int k, Vector& out) { row(below, top, k, out); }
+
+void X87::condense_block(Matrix& a, int k) { condense_in_place(a, k, row); }
 
 // The binary32 multiply and divide of x86-64's SSE: of two NaNs the first
 // operand's is kept. The quotient is written as binary32 division, which
