@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format \
+.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format verify-det \
   windows package-windows test-windows
 
 all: build
@@ -94,6 +94,14 @@ verify-format:
 	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_format
 	$(VERIFY_BUILD)/tests/verify_format
+
+# 10^9 condensation steps of every kind, with products and quotients,
+# through the software extended arithmetic and the x87, on all cores, in a
+# Release build; any difference fails. Only where long double is the x87's.
+verify-det:
+	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_det
+	$(VERIFY_BUILD)/tests/verify_det
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 SAN_BUILD ?= build-asan
