@@ -151,6 +151,10 @@ lint: configure
 	@if [ -f $(WINDOWS_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WINDOWS_BUILD) \
 	  --extra-arg=--target=x86_64-w64-mingw32 $(MINGW_CXX_INCLUDES) $(filter console/windows/%.cpp,$(SOURCES)); fi
 	@if [ -f $(WINE_TESTS)/compile_commands.json ]; then clang-tidy -quiet -p $(WINE_TESTS) tests/wine/*.cpp; fi
+	@# The web side, where make web has built it. Its ProgramMode restores no
+	@# mode: the destructor the shared header declares is a defaulted one.
+	@if [ -f $(WEB_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WEB_BUILD) \
+	  --checks=-performance-trivially-destructible console/web/*.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
 	  --error-exitcode=1 --inline-suppr --quiet -I . text console dialogue solver tests fuzz
 

@@ -89,6 +89,7 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
     active_ = true;
 }
 
+// Nothing to restore: the page's terminal ends with the program.
 ProgramMode::~ProgramMode() = default;
 
 void install_signal_handlers(int screen_fd) { screen = screen_fd; }

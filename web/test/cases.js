@@ -82,8 +82,10 @@ const cases = [
       { type: '3 4\n' }, { type: '5\n6\n7\n8\n' }],
   },
   { name: 'Not a number', steps: [{ type: 'x\n' }, { type: '2\n' }, { type: '1 y\n' }, { type: '1 2\n3 4\n5 6\n' }] },
-  { name: 'the menu keys a, h, C and c', steps: [...example, { type: 'a' }, { type: 'h' }, { type: 'C' }, { type: 'c' },
-    { type: '1\n4\n8\n' }] },
+  // Ctrl+Z stops nothing: no shell could resume the program (at the
+  // native one's terminal, its group is orphaned).
+  { name: 'the menu keys a, h, C and c, Ctrl+Z ignored', steps: [...example, { type: 'a' }, { key: 'Control+z' },
+    { type: 'h' }, { type: 'C' }, { type: 'c' }, { type: '1' }, { key: 'Control+z' }, { type: '\n4\n8\n' }] },
   {
     name: 'Ctrl+C mid-line: status 255, the title inactive, the screen kept',
     steps: [{ type: '2\n' }, { type: '1 1' }, { key: 'Control+c' }],
@@ -126,4 +128,4 @@ const cases = [
   { name: 'reload starts the program afresh', steps: [{ type: '2\n1 1\n' }, { page: reload, restart: true }, { type: '1\n5\n9\n' }] },
 ];
 
-module.exports = { cases, nineByNine };
+module.exports = { cases };

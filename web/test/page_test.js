@@ -10,13 +10,16 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
-const { cases, nineByNine } = require('./cases');
+const { cases: allCases } = require('./cases');
 
 const [pageFile, native] = process.argv.slice(2);
 if (!native) {
   console.error('usage: node page_test.js PAGE.html NATIVE_PROGRAM');
   process.exit(2);
 }
+// CRAMER_PAGE_CASES, a pattern, picks the cases whose names match.
+const only = process.env.CRAMER_PAGE_CASES ? new RegExp(process.env.CRAMER_PAGE_CASES) : null;
+const cases = allCases.filter((c) => !only || only.test(c.name));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Each line of the report also goes to CRAMER_PAGE_REPORT, for make
@@ -71,7 +74,7 @@ class Native {
         if (piece !== '') tmux('send-keys', '-t', this.target, '-l', piece);
       }
     } else if (step.key !== undefined) {
-      const keys = { Backspace: 'BSpace', 'Control+c': 'C-c', 'Control+d': 'C-d', 'Control+\\': 'C-\\' };
+      const keys = { Backspace: 'BSpace', 'Control+c': 'C-c', 'Control+d': 'C-d', 'Control+z': 'C-z', 'Control+\\': 'C-\\' };
       for (let i = 0; i < (step.times || 1); ++i) tmux('send-keys', '-t', this.target, keys[step.key]);
     } else if (step.paste !== undefined) {
       tmux('set-buffer', '-b', 'paste', '--', step.paste);
