@@ -73,8 +73,36 @@ async function reload(page) {
   return [];
 }
 
+// The page as a page: its language, title and font size, the terminal of
+// 80 columns as high as the window, the keyboard focused, and the screen's
+// text in the document (the screen-reader mode's tree).
+async function asAPage(page) {
+  const found = await page.evaluate(() => {
+    const term = window.cramer.terminal;
+    const rows = document.querySelector('.xterm-rows');
+    const tree = document.querySelector('.xterm-accessibility-tree');
+    return {
+      lang: document.documentElement.lang,
+      cols: term.cols,
+      fontSize: parseFloat(getComputedStyle(rows).fontSize),
+      unfilled: window.innerHeight - term.element.getBoundingClientRect().height,
+      cell: term._core._renderService.dimensions.css.cell.height,
+      focused: document.activeElement === term.textarea,
+      text: tree ? tree.textContent : '',
+    };
+  });
+  const wrong = [];
+  if (found.lang !== 'en') wrong.push(`lang ${JSON.stringify(found.lang)}`);
+  if (found.cols !== 80) wrong.push(`${found.cols} columns`);
+  if (found.fontSize < 14) wrong.push(`a font of ${found.fontSize} px`);
+  if (found.unfilled < 0 || found.unfilled >= found.cell) wrong.push(`${found.unfilled} px of the window's height unused`);
+  if (!found.focused) wrong.push('the keyboard not on the terminal');
+  if (!found.text.includes('Input your choice here:')) wrong.push('the screen\'s text not in the document');
+  return wrong;
+}
+
 const cases = [
-  { name: 'the example session', steps: [...example, { type: 'a' }] },
+  { name: 'the example session', steps: [...example, { type: 'a' }], check: asAPage },
   { name: 'typed-ahead lines', steps: [{ type: '2\n1 1\n2 -1\n3\n0\nc3\n1 2 3 4 5 6 7 8 9 10 11 12\n' }] },
   {
     name: 'Backspace across the 80-column wrap',
