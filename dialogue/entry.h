@@ -22,11 +22,11 @@ bool ask_with(Console& con, Target& target, PrintPrompt print_prompt) {
     for (;;) {
         print_prompt();
         switch (console::scanf(con, target)) {
-            case console::Got::number:
+            case console::Scanned::number:
                 return true;
-            case console::Got::end:
+            case console::Scanned::end:
                 return false;
-            case console::Got::not_a_number:
+            case console::Scanned::not_a_number:
                 // The word itself is not shown again: it may hold terminal escapes.
                 console::drop_line(con);
                 console::fresh_line(con);
@@ -41,14 +41,14 @@ bool ask(Console& con, Target& target, std::string_view prompt, Values... values
     return ask_with(con, target, [&] { console::printf(con, prompt, values...); });
 }
 
-// The same through the prompt's memo.
+// The same through the prompt's cached layout.
 template <class Target, class... Values>
-bool ask(Console& con, Target& target, console::Memo& memo, std::string_view prompt, Values... values) {
-    return ask_with(con, target, [&] { console::printf_kept(con, memo, prompt, values...); });
+bool ask(Console& con, Target& target, console::CachedPrintf& cache, std::string_view prompt, Values... values) {
+    return ask_with(con, target, [&] { console::printf_cached(con, cache, prompt, values...); });
 }
 
 // Enters the m x n block of a, row by row, each element asked for by its
-// indices through its memo in prompts. False when the input ends first.
+// indices through its cached prompt. False when the input ends first.
 bool get(Console& con, Matrix& a, int m, int n, Prompts& prompts);
 
 // The texts of the m x n block of a, and of b[1..n].

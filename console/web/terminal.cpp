@@ -37,8 +37,6 @@ bool at_line_start = true;
 
 }  // namespace
 
-KeySource key_source() { return keys::from_bytes; }
-
 bool is_terminal(int fd) { return fd >= 0 && cramer_web_is_terminal(fd) != 0; }
 
 // The page has one terminal.
