@@ -43,7 +43,8 @@
   var encoder = new TextEncoder();
   var queue = [];  // Uint8Arrays of keys not yet read
   var interrupted = false;
-  var resized = false;
+  var resized = false;  // till the program asks (take_resized)
+  var resizeWakes = false;  // till a read has been interrupted by it, as by SIGWINCH
   var ended = false;
   var waiter = null;
   var timer = null;
@@ -131,10 +132,12 @@
   window.addEventListener('resize', fit);
   term.onResize(function () {
     resized = true;
+    resizeWakes = true;
     wake();
   });
   fit();
   resized = false;
+  resizeWakes = false;
 
   var host = {
     isTerminal: function (fd) { return fd >= 0 && fd <= 2; },
@@ -142,7 +145,10 @@
     columns: function (fd) { return term.cols; },
     read: function (fd, size) {
       if (interrupted) return kInterrupted;
-      if (resized) return kResized;
+      if (resizeWakes) {
+        resizeWakes = false;
+        return kResized;
+      }
       if (queue.length === 0) {
         if (state.firstWait === null) state.firstWait = performance.now();
         return null;
