@@ -4,7 +4,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "solver/tables.h"
+#include "solver/matrix.h"
 
 namespace dialogue {
 
