@@ -8,8 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format \
-  windows package-windows test-windows
+.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format verify-det \
+  windows package-windows test-windows web test-web
 
 all: build
 
@@ -95,6 +95,14 @@ verify-format:
 	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_format
 	$(VERIFY_BUILD)/tests/verify_format
 
+# 10^9 condensation steps of every kind, with products and quotients,
+# through the software extended arithmetic and the x87, on all cores, in a
+# Release build; any difference fails. Only where long double is the x87's.
+verify-det:
+	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_det
+	$(VERIFY_BUILD)/tests/verify_det
+
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 SAN_BUILD ?= build-asan
 sanitize:
@@ -118,6 +126,10 @@ lint: configure
 	@if [ -f $(WINDOWS_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WINDOWS_BUILD) \
 	  --extra-arg=--target=x86_64-w64-mingw32 $(MINGW_CXX_INCLUDES) $(filter console/windows/%.cpp,$(SOURCES)); fi
 	@if [ -f $(WINE_TESTS)/compile_commands.json ]; then clang-tidy -quiet -p $(WINE_TESTS) tests/wine/*.cpp; fi
+	@# The web side, where make web has built it. Its ProgramMode restores no
+	@# mode: the destructor the shared header declares is a defaulted one.
+	@if [ -f $(WEB_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WEB_BUILD) \
+	  --checks=-performance-trivially-destructible console/web/*.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
 	  --error-exitcode=1 --inline-suppr --quiet -I . text console dialogue solver tests fuzz
 
@@ -145,6 +157,34 @@ test-windows: windows
 	$(CMAKE) --build $(WINE_TESTS) -j $(JOBS)
 	ctest --test-dir $(WINE_TESTS) --output-on-failure -j $(JOBS)
 
+# The web build (emscripten, nodejs, npm) into build-web/: cramer.js, the
+# program for node and for a page, and cramer.html, the page with the
+# program and the terminal widget inlined. Emscripten finds Debian's
+# JavaScript packages only through NODE_PATH.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+WEB_TOOLS = emcc:emscripten node:nodejs npm:npm
+web:
+	@need_who="make web"; . tests/need.sh; for t in $(WEB_TOOLS); do need "$${t%%:*}" "$${t#*:}"; done
+	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) $(CMAKE) -S . -B $(WEB_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) $(CMAKE) --build $(WEB_BUILD) -j $(JOBS) --target cramer_page
+
+# Its tests, from a project of their own in build-web/web-tests: every
+# transcript through node, and the page in headless Chromium (chromium)
+# against the POSIX program under tmux (tmux).
+WEB_TESTS = $(WEB_BUILD)/web-tests
+test-web: web
+	@need_who="make test-web"; . tests/need.sh; need chromium chromium; need tmux tmux
+	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
+	@test -f $(WEB_TESTS)/CMakeCache.txt || $(CMAKE) -S tests/web -B $(WEB_TESTS) \
+	  -DCRAMER_WEB_BUILD=$(abspath $(WEB_BUILD)) -DCRAMER_POSIX_PROGRAM=$(abspath $(BUILD))/cramer
+	$(CMAKE) --build $(WEB_TESTS) -j $(JOBS)
+	ctest --test-dir $(WEB_TESTS) --output-on-failure -j $(JOBS)
+	@# The page's cases with their times: the first prompt, the paste.
+	@cat $(WEB_TESTS)/page_report.txt
+
 # 64-bit ARM Linux, cross-compiled with g++-aarch64-linux-gnu into
 # build-arm64/: the program alone. Its tests run here under qemu-user
 # (qemu-aarch64), no binfmt needed: the unit tests, the program's through
@@ -164,4 +204,5 @@ test-arm64: arm64
 	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) \
+	  $(ARM64_BUILD)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/det.h"
+#include "solver/extended_chosen.h"
 #include "solver/filter.h"
 #include "solver/rank.h"
 
@@ -18,13 +19,10 @@ void substitute(const Matrix& a, const Vector& b, int n, int k, Matrix& c) {
     }
 }
 
-float quotient(float e, float l) {
-    // The program's stated form is an extended quotient rounded once to
-    // single precision, so that is what is written. Plain float division
-    // gives the same bits: a 64-bit significand holds at least 2 * 24 + 2
-    // bits, so rounding twice cannot differ from rounding once.
-    return static_cast<float>(static_cast<long double>(e) / static_cast<long double>(l));
-}
+// The program's stated form is an extended quotient rounded once to
+// single precision: solver/extended_x87.cpp says why binary32 division is
+// that, and fixes which NaN wins.
+float quotient(float e, float l) { return Extended::quotient(e, l); }
 
 namespace {
 

@@ -14,20 +14,20 @@
 #include <random>
 #include <string>
 
+#include "matrix_draw.h"
 #include "solver/det.h"
+#include "solver/extended_chosen.h"
 
 namespace {
 
+using matrix_draw::bits;
+using matrix_draw::Draw;
+using matrix_draw::Kind;
 using solver::Matrix;
 
 namespace reference {
 
 bool is_zero(float v) { return v == 0.0F || std::isnan(v); }
-
-float condense(float p, float q, float r, float s) {
-    const long double wide_q = q;
-    return static_cast<float>((static_cast<long double>(p) * wide_q - static_cast<long double>(r) * s) / wide_q);
-}
 
 void rotate_rows(Matrix& a, int k) {
     const auto first = a[1];
@@ -42,11 +42,13 @@ void rotate_rows(Matrix& a, int k) {
 }
 
 void condense_block(Matrix& a, int k) {
+    // Each row by the build's own step, the one det uses: what is held
+    // here is the elimination around it. (An x87 meets a signalling NaN
+    // by where the compiler put it in the instructions, so another
+    // compiled form of the step could pick another NaN of two.)
     Matrix next{};
     for (int r = 1; r < k; ++r) {
-        for (int s = 1; s < k; ++s) {
-            next[r][s] = condense(a[r + 1][s + 1], a[1][1], a[1][s + 1], a[r + 1][1]);
-        }
+        solver::Extended::condense_row(a[r + 1], a[1], k, next[r]);
     }
     for (int r = 1; r < k; ++r) {
         for (int s = 1; s < k; ++s) {
@@ -69,97 +71,13 @@ float det(Matrix& a, int n) {
             d = 0.0F;
             break;
         }
-        d = a[1][1] * d;
+        d = solver::Extended::product(a[1][1], d);
         condense_block(a, k);
     }
     return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
 }
 
 }  // namespace reference
-
-float from_bits(std::uint32_t bits) {
-    float v = 0.0F;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-std::uint32_t bits(float v) {
-    std::uint32_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-// The kinds of matrices drawn. Each element is made by one of them.
-enum class Kind { session, zeros, singular_integers, wide_exponents, underflow, overflow, any_bits, mixed };
-
-class Draw {
-public:
-    explicit Draw(std::uint32_t seed) : random_(seed) {}
-
-    std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(random_() % n); }
-
-    float element(Kind kind) {
-        switch (kind) {
-            case Kind::session:
-                // Two decimals in [-10, 10], as the reader rounds them.
-                return static_cast<float>(static_cast<int>(below(2001)) - 1000) / 100.0F;
-            case Kind::zeros: {
-                const std::uint32_t pick = below(8);
-                return pick < 4 ? 0.0F : pick < 6 ? -0.0F : static_cast<float>(static_cast<int>(below(7)) - 3);
-            }
-            case Kind::singular_integers:
-                return static_cast<float>(static_cast<int>(below(19)) - 9);
-            case Kind::wide_exponents:
-                // Any normal binade, either sign.
-                return from_bits((below(2) << 31) | ((1 + below(254)) << 23) | below(1U << 23));
-            case Kind::underflow:
-                // Around the smallest normals and below them.
-                return from_bits((below(2) << 31) | ((below(24)) << 23) | below(1U << 23));
-            case Kind::overflow:
-                // Large enough that products pass the float range.
-                return from_bits((below(2) << 31) | ((200 + below(55)) << 23) | below(1U << 23));
-            case Kind::any_bits:
-                // Infinities and NaNs of every payload included.
-                return from_bits(static_cast<std::uint32_t>(random_()));
-            case Kind::mixed:
-                return element(static_cast<Kind>(below(7)));
-        }
-        return 0.0F;
-    }
-
-    Matrix matrix(Kind kind, int n) {
-        Matrix a{};
-        for (int i = 0; i < solver::kSize; ++i) {
-            for (int j = 0; j < solver::kSize; ++j) {
-                // Beyond the order too: det must leave those cells alone.
-                a[i][j] = element(kind);
-            }
-        }
-        if (kind == Kind::singular_integers && n >= 2) {
-            // One row an integer combination of two others, or a repeated row.
-            const int target = 1 + static_cast<int>(below(static_cast<std::uint32_t>(n)));
-            const int first = 1 + static_cast<int>(below(static_cast<std::uint32_t>(n)));
-            const int second = 1 + static_cast<int>(below(static_cast<std::uint32_t>(n)));
-            const auto x = static_cast<float>(static_cast<int>(below(7)) - 3);
-            const auto y = static_cast<float>(static_cast<int>(below(7)) - 3);
-            for (int j = 1; j <= n; ++j) {
-                a[target][j] = target == first || target == second ? a[first == target ? second : first][j]
-                                                                   : x * a[first][j] + y * a[second][j];
-            }
-        }
-        if (kind == Kind::zeros && below(3) == 0) {
-            // A column of zeros, met by rotation at some order.
-            const int column = 1 + static_cast<int>(below(static_cast<std::uint32_t>(n)));
-            for (int i = 1; i <= n; ++i) {
-                a[i][column] = 0.0F;
-            }
-        }
-        return a;
-    }
-
-private:
-    std::mt19937 random_;
-};
 
 // Every cell's bits alike, NaN payloads and zero signs included.
 bool same_bits(const Matrix& a, const Matrix& b) {

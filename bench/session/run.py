@@ -38,6 +38,11 @@ def main():
     target("one value's text: std::to_chars / console", f"{old:.1f} / {new:.1f} ns = {old / new:.2f}", ">= 4",
            old / new >= 4)
     rows.append(("one word's value, session words", f"{micro['read_one_word']:.1f} ns", "", "console::read_real"))
+    det = medians_det(build)
+    if det:
+        soft, x87 = det["det_of_order_nine/soft"], det["det_of_order_nine/x87"]
+        target("order-9 det: software extended / x87", f"{soft:.0f} / {x87:.0f} ns = {soft / x87:.2f}", "<= 3",
+               soft / x87 <= 3)
 
     # The same bytes as before, on both sessions and a singular one.
     singular = session(build, work, 1000, "singular")
@@ -130,6 +135,21 @@ def medians_micro(build):
         if b.get("aggregate_name") == "median":
             per_item[b["run_name"]] = 1e9 / b["items_per_second"]
     return per_item
+
+
+def medians_det(build):
+    """Nanoseconds of an order-9 det through the software extended
+    arithmetic and through the x87 (bench/extended_micro.cpp), where the
+    build has both; else nothing."""
+    result = subprocess.run([os.path.join(build, "bench", "micro_bench"),
+                             "--benchmark_filter=^det_of_order_nine/",
+                             "--benchmark_repetitions=5", "--benchmark_format=json"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
+    times = {}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            times[b["run_name"]] = b["real_time"] if b["time_unit"] == "ns" else b["real_time"] * 1000
+    return times
 
 
 def same_output(program, other, input_path, work):
