@@ -222,6 +222,11 @@ struct NumberLine {
     int columns;
 };
 
+// A line that fills the row: the prompt takes 8 of its columns.
+std::string zeros_to_edge(int columns, int more) {
+    return std::string(static_cast<std::size_t>(columns - 8 + more), '0');
+}
+
 const NumberLine kNumberLines[] = {
     {"AnAccentedLetterAtTheStart", {"keys=\xc3\xa9\xe4\xb8\xad"}, "\xc3\xa9\xe4\xb8\xad", nullptr, 100},
     {"AnAccentedLetterErased", {"keys=7\xc3\xa9\\b3"}, "73", "73", 100},
@@ -233,6 +238,10 @@ const NumberLine kNumberLines[] = {
     {"AltWithADigitIgnored", {"keys=1", "alt=2", "keys=3"}, "13", "13", 100},
     {"AltGrTypes", {"keys=5", "altgr=q@"}, "5@", nullptr, 100},
     {"CtrlHErases", {"keys=12", "ctrl=h", "keys=5"}, "15", "15", 100},
+    {"BackspaceAtTheRightEdge", {"keys=" + zeros_to_edge(100, 0) + "\\b4"}, zeros_to_edge(100, -1) + "4", "4", 100},
+    {"BackspaceAtTheRightEdgeOf80", {"keys=" + zeros_to_edge(80, 0) + "\\b4"}, zeros_to_edge(80, -1) + "4", "4", 80},
+    {"BackspaceBackAcrossTheEdge", {"keys=" + zeros_to_edge(80, 1) + "\\b\\b4"}, zeros_to_edge(80, -1) + "4", "4", 80},
+    {"ALineToTheEdge", {"keys=" + zeros_to_edge(80, -1) + "4"}, zeros_to_edge(80, -1) + "4", "4", 80},
 };
 
 void PrintTo(const NumberLine& row, std::ostream* out) { *out << row.name; }
