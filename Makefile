@@ -68,32 +68,10 @@ FUZZ_MAX_LEN ?= 64
 FUZZ_SESSION_MAX_LEN ?= 128
 # Keys at a terminal: enough for lines that wrap after the longest prompts.
 FUZZ_EDITOR_MAX_LEN ?= 256
-FUZZ_TARGETS = dialogue_fuzz session_fuzz numbers_fuzz editor_fuzz
-# $(call fuzz_run,target,max_len,dictionary and seed corpus)
-define fuzz_run
-	mkdir -p $(FUZZ_BUILD)/corpus/$(1)
-	ASAN_OPTIONS=malloc_context_size=0 $(FUZZ_BUILD)/fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -max_len=$(2) \
-	  -print_final_stats=1 $(FUZZ_BUILD)/corpus/$(1) $(3) 2>&1 \
-	  | tee $(FUZZ_BUILD)/$(1).log \
-	  | grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|==|invariant|screen: |line: |orders: [0-9]+ sessions)' ; \
-	  test $${PIPESTATUS[0]} -eq 0
-endef
+# The logic is in fuzz/run.sh, which make gives these.
+FUZZ_VARIABLES = CMAKE JOBS FUZZ_BUILD FUZZ_SECONDS FUZZ_MAX_LEN FUZZ_SESSION_MAX_LEN FUZZ_EDITOR_MAX_LEN
 fuzz:
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ $(CMAKE) -S . -B $(FUZZ_BUILD) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g' -DCRAMER_FUZZ=ON -DBUILD_TESTING=OFF
-	$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
-	$(call fuzz_run,dialogue_fuzz,$(FUZZ_MAX_LEN),-dict=fuzz/dialogue.dict fuzz/corpus)
-	$(call fuzz_run,session_fuzz,$(FUZZ_SESSION_MAX_LEN),fuzz/session_corpus)
-	$(call fuzz_run,numbers_fuzz,$(FUZZ_MAX_LEN),-dict=fuzz/numbers.dict fuzz/numbers_corpus)
-	@# The corpus the fuzzer mutates, its seeds and what it kept, replayed alone,
-	@# must hold order-9 systems of every verdict. What a short run keeps varies
-	@# (a regular order-9 system is rare among random tokens), so the seeds carry
-	@# each verdict and this holds them to it when the tokens change.
-	$(FUZZ_BUILD)/fuzz/session_fuzz -runs=0 $(FUZZ_BUILD)/corpus/session_fuzz fuzz/session_corpus 2>&1 | grep '^orders:' \
-	  | tee $(FUZZ_BUILD)/session_orders.txt
-	@grep -Eq '^orders: order 9: [1-9][0-9]* answers, [1-9][0-9]* No root, [1-9][0-9]* Many root' \
-	  $(FUZZ_BUILD)/session_orders.txt || { echo 'make fuzz: the session corpus lacks an order-9 verdict'; exit 1; }
-	$(call fuzz_run,editor_fuzz,$(FUZZ_EDITOR_MAX_LEN),fuzz/editor_corpus)
+	@$(foreach v,$(FUZZ_VARIABLES),$(v)='$($(v))') $(SHELL) fuzz/run.sh
 
 # Benchmarks in a Release build: the micro-benchmarks, then the piped
 # sessions against the program as it was before (built alike from its
@@ -104,21 +82,10 @@ BEFORE_COMMIT ?= 861ac7766135b7e61eb107ff57eabe9217919d06
 BEFORE_BUILD ?= build-before
 # What it runs besides the compiler, each named with its package when missing.
 BENCH_TOOLS = python3:python3 valgrind:valgrind callgrind_annotate:valgrind strace:strace /usr/bin/time:time git:git
+# The logic is in bench/run.sh, which make gives these.
+BENCH_VARIABLES = CMAKE JOBS BENCH_BUILD BEFORE_COMMIT BEFORE_BUILD BENCH_TOOLS BENCH_CMAKE_FLAGS
 bench:
-	@need_who="make bench"; . tests/need.sh; for t in $(BENCH_TOOLS); do need "$${t%%:*}" "$${t#*:}"; done
-	@test -f $(BENCH_BUILD)/CMakeCache.txt || { log=$$(mktemp); trap 'rm -f "$$log"' EXIT; \
-	  $(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCRAMER_BENCH=ON -DBUILD_TESTING=OFF $(BENCH_CMAKE_FLAGS) \
-	    >"$$log" 2>&1 || { grep -o 'make bench: .* is missing: .*' "$$log" || cat "$$log"; rm -rf $(BENCH_BUILD); exit 1; }; }
-	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
-	@test -x $(BEFORE_BUILD)/cramer || { \
-	  git cat-file -e $(BEFORE_COMMIT)^{commit} 2>/dev/null \
-	    || { echo "make bench: commit $(BEFORE_COMMIT) (the program before) is not in this clone" >&2; exit 1; }; \
-	  rm -rf $(BEFORE_BUILD) && mkdir -p $(BEFORE_BUILD)/source \
-	  && git archive $(BEFORE_COMMIT) | tar -x -C $(BEFORE_BUILD)/source \
-	  && $(CMAKE) -S $(BEFORE_BUILD)/source -B $(BEFORE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	  && $(CMAKE) --build $(BEFORE_BUILD) -j $(JOBS) --target cramer; }
-	$(BENCH_BUILD)/bench/micro_bench
-	python3 bench/session/run.py $(BENCH_BUILD) $(BEFORE_BUILD)/cramer
+	@$(foreach v,$(BENCH_VARIABLES),$(v)='$($(v))') $(SHELL) bench/run.sh
 
 # Every finite non-zero float's "%g" text against std::to_chars, on all
 # cores, in a Release build; any mismatch fails.

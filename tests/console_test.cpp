@@ -526,6 +526,8 @@ TEST(Editor, EditsTheLineBeforeItsWordsAreRead) {
         {"5\x1b\r", {"5"}, "5\n"},                                     // Esc then Enter: the Enter ends the line
         {"\x1b[[A" "3\n", {"3"}, "3\n"},                               // the Linux console's F1
         {"\x1b\x1b[A" "4\n", {"4"}, "4\n"},                            // Alt+arrow as rxvt sends it
+        {"1 4 \x1b\x1b" "8\n", {"1", "4", "8"}, "1 4 8\n"},              // Alt+Esc and a key at once: the key kept
+        {"5\x1b\x1b\r", {"5"}, "5\n"},                                 // ... and Enter after Alt+Esc ends the line
         {"1\t2\v3\f4\n", {"1", "2", "3", "4"}, "1 2 3 4\n"},            // blanks to the words
         {"\x01\x02\x7\x0e" "8\n", {"8"}, "8\n"},                       // other control bytes
         {"9 8\x04", {"9", "8"}, "9 8"},                                // Ctrl+D: read, unechoed

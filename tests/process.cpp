@@ -429,11 +429,16 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup)
     struct winsize size {};
     size.ws_row = kTerminalRows;
     size.ws_col = static_cast<unsigned short>(setup.columns);
+    int reports[2] = {-1, -1};
+    if (pipe2(reports, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe");
+    }
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) {
         throw std::runtime_error("forkpty");
     }
     if (pid_ == 0) {
+        close(reports[0]);
         default_signals();
         if (setup.session_leader) {
             start_program(binary, setup);
@@ -447,6 +452,7 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup)
         (void)::signal(SIGUSR2, give_terminal);
         const pid_t job = fork();
         if (job == 0) {
+            close(reports[1]);
             setpgid(0, 0);
             (void)::signal(SIGTTOU, SIG_IGN);
             tcsetpgrp(STDIN_FILENO, getpid());
@@ -459,11 +465,25 @@ Terminal::Terminal(const std::string& binary, const TerminalSetup& setup)
         if (setup.shell_ignores_hangup) {
             (void)::signal(SIGHUP, SIG_IGN);
         }
+        // Each stop reported as the byte of its signal, as a shell hears of
+        // them to tell the user.
         int wait_status = 0;
-        while (waitpid(job, &wait_status, 0) < 0 && errno == EINTR) {
+        for (;;) {
+            if (waitpid(job, &wait_status, WUNTRACED) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                _exit(127);
+            }
+            if (!WIFSTOPPED(wait_status)) {
+                _exit(exit_status(wait_status));
+            }
+            const char stopped_by = static_cast<char>(WSTOPSIG(wait_status));
+            write_fully(reports[1], std::string_view(&stopped_by, 1));
         }
-        _exit(exit_status(wait_status));
     }
+    close(reports[1]);
+    stops_ = reports[0];
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     job_ = setup.session_leader ? pid_ : -1;
     // The job is known once it has the terminal.
@@ -487,6 +507,9 @@ Terminal::~Terminal() {
     }
     if (slave_ >= 0) {
         close(slave_);
+    }
+    if (stops_ >= 0) {
+        close(stops_);
     }
     if (master_ >= 0) {
         close(master_);
@@ -715,6 +738,32 @@ bool Terminal::job_in_poll() const {
     }
 #endif
     return number == SYS_ppoll;
+}
+
+void Terminal::answer_cursor_reports() {
+    read_available(0);
+    (void)screen_->take_answers();  // where the cursor stood when asked
+    answers_ = true;
+    screen_->write("\x1b[6n");
+    write_fully(master_, screen_->take_answers());
+}
+
+int Terminal::stop_signal(std::size_t nth, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (stopped_by_.size() < nth && stops_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd watch{stops_, POLLIN, 0};
+        if (poll(&watch, 1, 0) > 0) {
+            char reported[16];
+            const ssize_t got = read(stops_, reported, sizeof reported);
+            if (got <= 0) {
+                break;  // the shell has ended
+            }
+            stopped_by_.append(reported, static_cast<std::size_t>(got));
+        } else {
+            read_available(10);
+        }
+    }
+    return stopped_by_.size() < nth ? 0 : static_cast<unsigned char>(stopped_by_[nth - 1]);
 }
 
 bool Terminal::job_stopped() const {

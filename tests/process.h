@@ -120,6 +120,13 @@ public:
     bool job_stopped() const;         // the program is stopped (state T)
     bool job_in_poll() const;         // the program waits in poll(2), as for an escape sequence's tail
     void hang_up();                   // closes the terminal, as closing its window does
+    // The signal of the program's `nth` stop (1 for the first), as the shell
+    // hears of it and tells it ("Stopped (tty output)" for SIGTTOU), reading
+    // what the program writes meanwhile; 0 when none comes within `seconds`.
+    int stop_signal(std::size_t nth, double seconds = 5.0);
+    // For a terminal set up not to answer ESC [ 6 n: answers what was asked
+    // so far with where the cursor stands now, and from then on answers.
+    void answer_cursor_reports();
     const std::string& seen() const { return seen_; }
     int pid() const { return pid_; }
     // What the terminal shows of all that has been read from it so far.
@@ -138,6 +145,8 @@ private:
     int job_ = -1;  // the program
     std::string seen_;
     std::size_t matched_ = 0;
+    int stops_ = -1;          // the shell's reports of the program's stops, a byte each
+    std::string stopped_by_;  // the signals reported so far
 };
 
 }  // namespace process

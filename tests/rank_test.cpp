@@ -290,6 +290,16 @@ Rows spread(float m, int s, float b3) {
     return {{x, 1, 0, 3, 1}, {x, 0, 1, 5, 2}, {2 * x, 1, 1, 8, b3}, {1, 1, 1, 7, 5}};
 }
 
+// 0.375 = 3 2^-3 beside X = 2^42 in rows and columns: no scaling by powers
+// of two brings them within 45 bits of each other, beyond what 64-bit
+// integers start with, though each integer is small (and 64 bits would
+// take row 2 against row 1, then overflow at row 3). Row 4 repeats row 2
+// in A; its B is row 2's when `b4` is 2.
+Rows far_apart(float b4) {
+    const float x = 4398046511104.0F;
+    return {{0.375F, x, 1, 2, 1}, {1, 3, x, 5, 2}, {x, 1, 0.375F, 7, 3}, {1, 3, x, 5, b4}};
+}
+
 // 5 2^29, whose products with itself are near 2^62.6.
 constexpr float kNear31 = 2684354560.0F;
 
@@ -341,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"entries_of_71_bits", spread(16744149, 47, 3), 3, 3},
         ExactCase{"entries_of_79_bits", spread(16777087, 55, 3), 3, 3},
         ExactCase{"entries_of_85_bits_contradictory", spread(16776213, 61, 4), 3, 4},
+        ExactCase{"exponents_45_apart_repeated_row", far_apart(2), 3, 3},
+        ExactCase{"exponents_45_apart_repeated_row_contradictory", far_apart(4), 3, 4},
         // det A = 2^31 - 1, the filter's prime: only the ranks show A regular.
         ExactCase{"determinant_the_prime", {{2147483648.0F, 1, 1}, {1, 1, 1}}, 2, 2}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });

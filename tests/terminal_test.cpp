@@ -177,11 +177,13 @@ TEST(AtATerminal, AfterASuspensionThePromptAndTheLineSoFarAreDrawnAgain) {
 }
 
 // Continued in the background (bg, or kill -CONT without fg), the program
-// draws nothing over the shell's line: its read stops it again, and it
-// draws its line when it is brought forward.
-TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+// draws nothing over the shell's line and leaves the terminal's mode to the
+// shell: its read stops it again (not a change of mode, nor, with SIGTTOU
+// ignored, the shell's echo taken away), and it draws its line when it is
+// brought forward.
+void continued_in_the_background(const process::TerminalSetup& setup) {
     const std::string prompt = std::string(kOrderPrompt) + "\t";
-    process::Terminal term(CRAMER_BINARY);
+    process::Terminal term(CRAMER_BINARY, setup);
     ASSERT_TRUE(term.wait_for(prompt));
     term.type("12");
     ASSERT_TRUE(term.wait_for("12"));
@@ -199,6 +201,8 @@ TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
         stopped_again = term.job_stopped();
     }
     EXPECT_TRUE(stopped_again);
+    EXPECT_EQ(term.stop_signal(1), SIGTSTP);
+    EXPECT_EQ(term.stop_signal(2), SIGTTIN) << "stopped by other than its read";
     term.read_for(0.2);
     EXPECT_EQ(term.seen().substr(before), "");
     EXPECT_TRUE(term.line_mode_restored());
@@ -208,6 +212,15 @@ TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
     EXPECT_FALSE(term.line_mode_restored());
     term.type("\x7f\n");
     EXPECT_TRUE(term.wait_for("\b \b\r\nMatrix A:\r\ne11=\t")) << term.seen();
+}
+
+TEST(AtATerminal, ContinuedInTheBackgroundItDrawsNothingUntilBroughtForward) {
+    for (const int ignored : {0, SIGTTOU}) {
+        SCOPED_TRACE(ignored == 0 ? "every signal at its default" : "SIGTTOU ignored");
+        process::TerminalSetup setup;
+        setup.ignored_at_start = ignored;
+        continued_in_the_background(setup);
+    }
 }
 
 // Leading its own session (tmux new-session, script -c), the program cannot
@@ -253,6 +266,21 @@ TEST(AtATerminal, KeysTypedAheadAreEchoedOnceEachAtTheirPrompts) {
     for (const char* typed : {"dimension:\t2", "1 1 2 -1", "3 0"}) {
         EXPECT_EQ(count(term.seen(), typed), 1U) << typed << "\n" << term.seen();
     }
+}
+
+// The prompts after a line typed ahead go on from where its Enter left
+// the cursor; those of a system of another order, from other columns, are
+// laid out anew and still break at the 80th.
+TEST(AtATerminal, PromptsAfterALineTypedAheadKeepToEightyColumnsInTheNextOrder) {
+    process::Terminal term(CRAMER_BINARY);
+    ASSERT_TRUE(term.wait_for(kOrderPrompt));
+    term.type("4\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 1 2 3 4\nc3\n1 1 1 0 2 5 2 5 -1 6 -4 27\n");
+    ASSERT_TRUE(term.wait_for("x[3]=\t42/-21=\t-2")) << term.seen();
+    const screen::Screen& shown = term.screen();
+    const int row = shown.last_row_starting("e12=");
+    ASSERT_GE(row, 0) << term.seen();
+    EXPECT_EQ(shown.wrapped_line(row), "e12=    e13=    e21=    e22=    e23=    e31=    e32=    e33=    Matrix B:")
+        << term.seen();
 }
 
 TEST(AtATerminal, AnArrowAtANumberPromptIsIgnored) {
@@ -573,18 +601,34 @@ struct Step {
 
 Step resize_to(int columns) { return Step{{}, columns}; }
 
+// Keys typed ahead: the first step, before the program starts (as at the
+// shell) or once it has asked where the cursor stands; the terminal then
+// answers only after them, once the prompt shows, whenever a pipe's reader
+// has passed it on.
+enum class Ahead { no, of_the_start, of_the_answer };
+
 struct ScreenCase {
     const char* name;
     int columns;
     bool through_pipe;        // cramer | cat
     bool answers;             // the terminal tells where its cursor stands
-    bool typed_ahead;         // the first step typed before the program starts
+    Ahead typed_ahead;        // the first step typed ahead
     std::vector<Step> steps;  // the last ends the line
     std::string line;         // the line read, as the screen shows it after the prompt
     std::string answer;       // what the program makes of it
     std::string menu_keys;    // none of them an option
     int copier_delay_ms = 0;  // the pipe's reader writes that much later
+    int rows_left = 0;        // rows of the line's wider layout left above it by a widening
 };
+
+// Whether the program has asked the terminal where its cursor stands, at
+// any place in what it wrote; false after 5 seconds without it.
+bool asked_where_the_cursor_is(process::Terminal& term) {
+    for (int i = 0; i < 500 && term.seen().find("\x1b[6n") == std::string::npos; ++i) {
+        term.read_for(0.01);
+    }
+    return term.seen().find("\x1b[6n") != std::string::npos;
+}
 
 // One case of the table below, at a terminal of its own.
 void shows_the_line_read(const ScreenCase& c) {
@@ -592,16 +636,23 @@ void shows_the_line_read(const ScreenCase& c) {
     process::TerminalSetup setup;
     setup.columns = c.columns;
     setup.output_through_pipe = c.through_pipe;
-    setup.answers_cursor_reports = c.answers;
-    setup.after_typed_line = c.typed_ahead;
+    setup.answers_cursor_reports = c.answers && c.typed_ahead == Ahead::no;
+    setup.after_typed_line = c.typed_ahead == Ahead::of_the_start;
     setup.copier_delay_ms = c.copier_delay_ms;
     process::Terminal term(CRAMER_BINARY, setup);
-    if (c.typed_ahead) {
+    if (c.typed_ahead == Ahead::of_the_start) {
         term.type(c.steps.front().keys);
     }
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t")) << term.seen();
+    if (c.typed_ahead != Ahead::no) {
+        ASSERT_TRUE(asked_where_the_cursor_is(term)) << term.seen();
+        if (c.typed_ahead == Ahead::of_the_answer) {
+            term.type(c.steps.front().keys);
+        }
+        term.answer_cursor_reports();
+    }
     for (const Step& step : c.steps) {
-        if (c.typed_ahead && &step == &c.steps.front()) {
+        if (c.typed_ahead != Ahead::no && &step == &c.steps.front()) {
             continue;
         }
         if (step.columns > 0) {
@@ -614,7 +665,9 @@ void shows_the_line_read(const ScreenCase& c) {
     ASSERT_TRUE(term.wait_for(c.answer)) << term.seen();
     const screen::Screen& shown = term.screen();
     const int row = shown.last_row_starting(kOrderPrompt);
-    ASSERT_GE(row, 0) << term.seen();
+    ASSERT_GT(row, c.rows_left) << term.seen();
+    // Drawn again where it stood: the output above is left as it was.
+    EXPECT_EQ(shown.row_text(row - 1 - c.rows_left), kTitle) << term.seen();
     EXPECT_EQ(shown.wrapped_line(row), shown_prompt + c.line) << term.seen();
     EXPECT_EQ(shown.row_text(shown.row_after(row)), "Matrix A:") << term.seen();
     ASSERT_TRUE(term.wait_for(kMenuPrompt)) << term.seen();
@@ -629,7 +682,7 @@ void shows_the_line_read(const ScreenCase& c) {
 // screen shows the line that is read: a small screen (tests/screen.h) lays
 // out what the program writes as the terminal does, and after the line's
 // Enter its rows must show the prompt and exactly that line, which the
-// answer then proves read.
+// answer then proves read; the title above stays where it was.
 TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
     const std::string bs = "\x7f";
     const auto times = [](const std::string& text, int n) {
@@ -648,7 +701,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{std::string(40, 'x')}, {times(bs, 40)}, {"1 4." + zeros(60) + " 8\r"}},
          "1 4." + zeros(60) + " 8",
          answer,
@@ -657,7 +710,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4." + zeros(23) + "9"}, {bs + " 8\r"}},
          "1 4." + zeros(23) + " 8",
          answer,
@@ -666,7 +719,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          120,
          false,
          true,
-         false,
+         Ahead::no,
          {{std::string(100, 'x') + times(bs, 100)}, {"1 4." + zeros(100) + " 9" + bs + "8\r"}},
          "1 4." + zeros(100) + " 8",
          answer,
@@ -675,16 +728,18 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4." + zeros(50)}, resize_to(120), {zeros(30) + " 8" + bs + bs + " 8\r"}},
          "1 4." + zeros(80) + " 8",
          answer,
-         ""},
+         "",
+         0,
+         1},
         {"resized from 120 to 60 mid-line, erased across a wrap",
          120,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4." + zeros(90)}, resize_to(60), {times(bs, 10) + zeros(10) + " 8\r"}},
          "1 4." + zeros(90) + " 8",
          answer,
@@ -693,7 +748,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          60,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 " + wide + bs + "4." + zeros(23) + wide + bs + " 8\r"}},
          "1 4." + zeros(23) + " 8",
          answer,
@@ -702,7 +757,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4 8e" + accent + bs + "\r"}},
          "1 4 8",
          answer,
@@ -711,7 +766,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          true,
          true,
-         false,
+         Ahead::no,
          {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
          "1 4 8",
          answer,
@@ -720,7 +775,7 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          true,
          false,
-         false,
+         Ahead::no,
          {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
          "1 4 8",
          answer,
@@ -729,26 +784,35 @@ TEST(AtATerminal, TheScreenShowsTheLineThatIsRead) {
          80,
          true,
          true,
-         false,
+         Ahead::no,
          {{std::string(90, 'x')}, {times(bs, 90) + "1 4 8\r"}},
          "1 4 8",
          answer,
          "",
          5},
-        {"keys typed ahead, before the pipe's terminal answers",
+        {"keys typed before the start, the pipe's terminal answering after them",
          80,
          true,
          true,
-         true,
+         Ahead::of_the_start,
          {{"1 4 8\r"}},
          "1 4 8",
+         answer,
+         ""},
+        {"lines typed in one go, the pipe's terminal answering after them",
+         80,
+         true,
+         true,
+         Ahead::of_the_answer,
+         {{"1\r4\r8\r"}},
+         "1",
          answer,
          ""},
         {"the Linux console's F-keys, Alt+key, Esc then Enter",
          80,
          false,
          true,
-         false,
+         Ahead::no,
          {{"1 4 \x1b[[A\x1b[[E\x1bx8\x1b\r"}},
          "1 4 8",
          answer,

@@ -2,13 +2,13 @@
 #include "text/words.h"
 
 #include <array>
-#include <cassert>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+
+#include <fast_float/fast_float.h>
 
 #include "text/wide.h"
 
@@ -51,25 +51,6 @@ int integer_value(std::string_view word) {
 
 namespace {
 
-float real_value(std::string_view word) {
-    // from_chars rounds correctly to binary32 and is quick, but leaves the
-    // value alone when it is out of range. strtof then gives what the
-    // console shows: infinity, or the rounded subnormal or zero. The word has
-    // the real form and ends at a separator or at the line's end, so strtof
-    // stops exactly there.
-    const char* const first = word.data() + (word.front() == '+' ? 1 : 0);
-    float value = 0.0F;
-    const auto result = std::from_chars(first, word.data() + word.size(), value);
-    if (result.ec == std::errc{} && result.ptr == word.data() + word.size()) {
-        return value;
-    }
-    char* end = nullptr;
-    value = std::strtof(word.data(), &end);
-    assert(end == word.data() + word.size());
-    (void)end;
-    return value;
-}
-
 // ---- The usual word at the speed of its digits ----
 //
 // An optional sign, at most 19 digits with at most one point, and an
@@ -79,7 +60,7 @@ float real_value(std::string_view word) {
 // quotient rounds the value once, as it must; w·10^q rounded to double and
 // then to float would round twice, and is sometimes a float off. Other
 // such words take exact integer work, still rounded once; every other word
-// goes to from_chars.
+// goes to fast_float.
 
 struct Decimal {
     std::uint64_t digits = 0;
@@ -235,9 +216,13 @@ bool read_usual(std::string_view word, float& value) {
 }
 
 // Every other real word, and every word that is none; kept out of line
-// so that the usual one needs few registers.
+// so that the usual one needs few registers. fast_float rounds correctly,
+// as GCC's own from_chars (built on it) does, and is there on every
+// compiler, where a float from_chars is not; out of binary32's range it
+// gives what strtof gives and the console shows: infinity, or the rounded
+// subnormal or zero.
 [[gnu::noinline]] bool read_other(std::string_view word, float& value) {
-    // Past a sign, from_chars takes no sign, "inf" or "nan", and a word it
+    // Past a sign, fast_float takes no sign, "inf" or "nan", and a word it
     // reads to its end from a digit or a point is digits with at most one
     // point, at least one digit and an optional exponent: the real form.
     // So the form and the value come from one scan.
@@ -251,17 +236,13 @@ bool read_usual(std::string_view word, float& value) {
         return false;
     }
     float magnitude = 0.0F;
-    const auto result = std::from_chars(first, end, magnitude);
-    if (result.ptr != end) {
+    const auto result = fast_float::from_chars(first, end, magnitude);
+    if (result.ec != std::errc{} || result.ptr != end) {
         return false;
     }
     // Rounding to nearest is symmetric: the magnitude's value, negated, is
-    // the value of the negative word. Out of range, real_value decides.
-    if (result.ec == std::errc{}) {
-        value = negative ? -magnitude : magnitude;
-    } else {
-        value = real_value(word);
-    }
+    // the value of the negative word.
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
