@@ -82,9 +82,10 @@ private:
     // characters between them, which the console does itself.
     bool write_lines(std::string_view text) {
         while (!text.empty()) {
-            const auto control = std::find_if(
-                text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; });
-            const auto run = static_cast<std::size_t>(control - text.begin());
+            std::size_t run = 0;
+            while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 && text[run] != 0x7f) {
+                ++run;
+            }
             if (!write_run(text.substr(0, run))) {
                 return false;
             }

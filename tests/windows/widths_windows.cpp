@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The Windows side's widths of characters, for tests/wine/widths_test.cpp
-// to hold against wcwidth: one line "CODE WIDTH" (hexadecimal code point)
-// for each code point given, or for every one of the first plane past
-// ASCII that UTF-8 can hold.
-//
-//   widths.exe [CODE...]
+// to hold against wcwidth: for each line of its input, a code point in
+// hexadecimal, the line "CODE WIDTH".
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "console/widths.h"
 
@@ -37,19 +36,15 @@ std::string utf8_of(char32_t code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::vector<char32_t> codes;
-    for (int i = 1; i < argc; ++i) {
-        codes.push_back(static_cast<char32_t>(std::strtoul(argv[i], nullptr, 16)));
-    }
-    if (codes.empty()) {
-        for (char32_t code = 0x80; code < 0x10000; ++code) {
-            if (code < 0xd800 || code > 0xdfff) {
-                codes.push_back(code);
-            }
+int main() {
+    (void)_setmode(_fileno(stdout), _O_BINARY);  // the lines as written, no CR added
+    char line[32];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        char* end = nullptr;
+        const auto code = static_cast<char32_t>(std::strtoul(line, &end, 16));
+        if (end == line) {
+            return 2;
         }
-    }
-    for (const char32_t code : codes) {
         if (std::printf("%04x %d\n", static_cast<unsigned>(code), console::character_width(utf8_of(code))) < 0) {
             return 1;
         }

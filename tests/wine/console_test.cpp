@@ -227,22 +227,32 @@ std::string zeros_to_edge(int columns, int more) {
     return std::string(static_cast<std::size_t>(columns - 8 + more), '0');
 }
 
-const NumberLine kNumberLines[] = {
-    {"AnAccentedLetterAtTheStart", {"keys=\xc3\xa9\xe4\xb8\xad"}, "\xc3\xa9\xe4\xb8\xad", nullptr, 100},
-    {"AnAccentedLetterErased", {"keys=7\xc3\xa9\\b3"}, "73", "73", 100},
-    {"ACombiningMarkAfterALetter", {"keys=4e\xcc\x81"}, "4e\xcc\x81", nullptr, 100},
-    // Wine's console gives the mark a cell of its own: what it shows of the
-    // erasure is its own.
-    {"ACombiningMarkErasedWithItsLetter", {"keys=4e\xcc\x81\\b2"}, "", "42", 100},
-    {"EscByItsKeyCode", {"keys=99", "key=escape", "keys=4"}, "4", "4", 100},
-    {"AltWithADigitIgnored", {"keys=1", "alt=2", "keys=3"}, "13", "13", 100},
-    {"AltGrTypes", {"keys=5", "altgr=q@"}, "5@", nullptr, 100},
-    {"CtrlHErases", {"keys=12", "ctrl=h", "keys=5"}, "15", "15", 100},
-    {"BackspaceAtTheRightEdge", {"keys=" + zeros_to_edge(100, 0) + "\\b4"}, zeros_to_edge(100, -1) + "4", "4", 100},
-    {"BackspaceAtTheRightEdgeOf80", {"keys=" + zeros_to_edge(80, 0) + "\\b4"}, zeros_to_edge(80, -1) + "4", "4", 80},
-    {"BackspaceBackAcrossTheEdge", {"keys=" + zeros_to_edge(80, 1) + "\\b\\b4"}, zeros_to_edge(80, -1) + "4", "4", 80},
-    {"ALineToTheEdge", {"keys=" + zeros_to_edge(80, -1) + "4"}, zeros_to_edge(80, -1) + "4", "4", 80},
-};
+std::vector<NumberLine> number_lines() {
+    return {
+        {"AnAccentedLetterAtTheStart", {"keys=\xc3\xa9\xe4\xb8\xad"}, "\xc3\xa9\xe4\xb8\xad", nullptr, 100},
+        {"AnAccentedLetterErased", {"keys=7\xc3\xa9\\b3"}, "73", "73", 100},
+        {"ACombiningMarkAfterALetter", {"keys=4e\xcc\x81"}, "4e\xcc\x81", nullptr, 100},
+        // Wine's console gives the mark a cell of its own: what it shows of the
+        // erasure is its own.
+        {"ACombiningMarkErasedWithItsLetter", {"keys=4e\xcc\x81\\b2"}, "", "42", 100},
+        {"EscByItsKeyCode", {"keys=99", "key=escape", "keys=4"}, "4", "4", 100},
+        {"AltWithADigitIgnored", {"keys=1", "alt=2", "keys=3"}, "13", "13", 100},
+        {"AltGrTypes", {"keys=5", "altgr=q@"}, "5@", nullptr, 100},
+        {"CtrlHErases", {"keys=12", "ctrl=h", "keys=5"}, "15", "15", 100},
+        {"BackspaceAtTheRightEdge", {"keys=" + zeros_to_edge(100, 0) + "\\b4"}, zeros_to_edge(100, -1) + "4", "4", 100},
+        {"BackspaceAtTheRightEdgeOf80",
+         {"keys=" + zeros_to_edge(80, 0) + "\\b4"},
+         zeros_to_edge(80, -1) + "4",
+         "4",
+         80},
+        {"BackspaceBackAcrossTheEdge",
+         {"keys=" + zeros_to_edge(80, 1) + "\\b\\b4"},
+         zeros_to_edge(80, -1) + "4",
+         "4",
+         80},
+        {"ALineToTheEdge", {"keys=" + zeros_to_edge(80, -1) + "4"}, zeros_to_edge(80, -1) + "4", "4", 80},
+    };
+}
 
 void PrintTo(const NumberLine& row, std::ostream* out) { *out << row.name; }
 
@@ -271,7 +281,7 @@ TEST_P(NumberLineKeys, ShowTheLineThatIsRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, NumberLineKeys, ::testing::ValuesIn(kNumberLines),
+INSTANTIATE_TEST_SUITE_P(Windows, NumberLineKeys, ::testing::ValuesIn(number_lines()),
                          [](const ::testing::TestParamInfo<NumberLine>& info) { return std::string(info.param.name); });
 
 TEST(WindowsConsole, AtTheMenuAltKeysAreIgnoredAndEscIsAWrongOption) {

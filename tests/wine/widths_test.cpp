@@ -9,10 +9,15 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "process.h"
 
 namespace {
 
@@ -26,26 +31,30 @@ int wcwidth_of(char32_t code) {
     return width;
 }
 
-// What widths.exe gives, for the code points asked or, with none, for
-// every one of the first plane past ASCII.
-std::map<char32_t, int> windows_widths(const std::vector<char32_t>& codes = {}) {
-    std::string command = std::string(WINE) + " " + WIDTHS_EXE;
+// What widths.exe gives for the code points.
+std::map<char32_t, int> windows_widths(const std::vector<char32_t>& codes) {
+    std::string input;
     for (const char32_t code : codes) {
         char hex[16];
-        (void)std::snprintf(hex, sizeof hex, " %x", static_cast<unsigned>(code));
-        command += hex;
+        (void)std::snprintf(hex, sizeof hex, "%x\n", static_cast<unsigned>(code));
+        input += hex;
     }
+    const process::Result run = process::run_piped(WIDTHS, input);
     std::map<char32_t, int> widths;
-    std::FILE* const out = popen(command.c_str(), "r");
-    if (out == nullptr) {
+    if (run.status != 0) {
         return widths;
     }
-    unsigned code = 0;
-    int width = 0;
-    while (std::fscanf(out, "%x %d", &code, &width) == 2) {
-        widths[code] = width;
+    const char* at = run.output.c_str();
+    while (*at != '\0') {
+        char* end = nullptr;
+        const auto code = static_cast<char32_t>(std::strtoul(at, &end, 16));
+        const long width = std::strtol(end, &end, 10);
+        if (end == at || *end != '\n') {
+            break;
+        }
+        widths[code] = static_cast<int>(width);
+        at = end + 1;
     }
-    (void)pclose(out);
     return widths;
 }
 
@@ -104,9 +113,8 @@ constexpr Case kClasses[] = {
 
 TEST(WindowsWidths, EveryClassAsWcwidthHasIt) {
     std::vector<char32_t> codes;
-    for (const Case& c : kClasses) {
-        codes.push_back(c.code);
-    }
+    std::transform(std::begin(kClasses), std::end(kClasses), std::back_inserter(codes),
+                   [](const Case& c) { return c.code; });
     const std::map<char32_t, int> windows = windows_widths(codes);
     ASSERT_EQ(windows.size(), codes.size()) << "widths.exe did not answer for every code point";
     for (const Case& c : kClasses) {
@@ -152,17 +160,20 @@ constexpr Difference kDifferences[] = {
 };
 
 const Difference* difference_of(char32_t code) {
-    for (const Difference& d : kDifferences) {
-        if (code >= d.first && code <= d.last) {
-            return &d;
-        }
-    }
-    return nullptr;
+    const auto* const found = std::find_if(std::begin(kDifferences), std::end(kDifferences),
+                                           [code](const Difference& d) { return code >= d.first && code <= d.last; });
+    return found == std::end(kDifferences) ? nullptr : found;
 }
 
 TEST(WindowsWidths, TheFirstPlaneAsWcwidthHasItButWhereADifferenceIsNamed) {
-    const std::map<char32_t, int> windows = windows_widths();
-    ASSERT_EQ(windows.size(), 0x10000U - 0x80 - 0x800) << "widths.exe did not answer for every code point";
+    std::vector<char32_t> codes;  // past ASCII, but for the surrogates, which UTF-8 cannot hold
+    for (char32_t code = 0x80; code < 0x10000; ++code) {
+        if (code < 0xd800 || code > 0xdfff) {
+            codes.push_back(code);
+        }
+    }
+    const std::map<char32_t, int> windows = windows_widths(codes);
+    ASSERT_EQ(windows.size(), codes.size()) << "widths.exe did not answer for every code point";
     std::string wrong;  // the first few code points that are not as expected
     int wrong_count = 0;
     for (const auto& [code, width] : windows) {
