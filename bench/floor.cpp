@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "bench/shown.h"
+#include "solver/filter.h"
 #include "solver/rank.h"
 #include "text/numbers.h"
 #include "text/words.h"

@@ -5,7 +5,7 @@
 
 #include "solver/cramer.h"
 #include "solver/det.h"
-#include "solver/tables.h"
+#include "solver/matrix.h"
 #include "text/numbers.h"
 
 namespace bench {

@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
+#include "console/state.h"
 
-// The queue of input bytes, shared by the word read, the line editor and
-// the key read.
+// The queue of input bytes, shared by the word read, the keys and the key
+// read of a pipe. It draws nothing: a resume or a resize it meets is handed
+// on to the key source.
 namespace console::bytes {
 
 // Flushes what the user should see before a read may wait; false when the
@@ -15,12 +16,28 @@ namespace console::bytes {
 // keys still count.
 bool flush_before_read(Console& con);
 
+// What refill_for_keys brought into `pending`.
+enum class Refilled {
+    bytes,
+    ended,
+    resumed,  // at a terminal: the program was resumed in the foreground
+    resized,  // at a terminal: its size may have changed
+};
+
 // Gets more input into `pending`; false once it has ended. Output is
-// flushed first, since the read may wait for the user.
+// flushed first, since the read may wait for the user. A resume or a
+// resize waits for the next refill_for_keys.
 bool refill(Console& con);
+
+// The same for the keys of a terminal, which hears of a resume or a resize
+// first: the editor draws again before the read waits on.
+Refilled refill_for_keys(Console& con);
 
 // The next byte of input.
 std::optional<char> next_byte(Console& con);
+
+// Whether the byte before `pending` was a carriage return.
+bool follows_cr(const Input& in);
 
 // Hands back the byte next_byte took last.
 void unread(Console& con);
@@ -29,38 +46,9 @@ void unread(Console& con);
 // character comes with its first byte, a key typed after Esc does not.
 std::optional<char> following_byte(Console& con);
 
-constexpr bool is_continuation(char ch) { return (static_cast<unsigned char>(ch) & 0xc0U) == 0x80U; }
-
 // The continuation bytes of a UTF-8 character whose lead byte is `lead`,
 // appended to `character` (when given); false when they do not all come or
 // `lead` leads no character.
 bool take_continuation(Console& con, unsigned char lead, std::string* character);
 
-// Before a key is read in a pipe: steps over the rest of the line read
-// last, keeping it for the reads after the key, and over the LF of a
-// CR LF whose CR came last (a line end, or a key of its own).
-void step_over_line(Console& con);
-
-// Asks the terminal (through `query_fd`) where its cursor stands, once the
-// output has left its pipe and `after_ms` more have passed: the column from
-// 0, or nothing when no answer comes in time. Keys typed meanwhile stay
-// queued in their order.
-std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms = 0);
-
 }  // namespace console::bytes
-
-// The line editor of a terminal (editor.cpp).
-namespace console::editor {
-
-// Edits the next line into `line`, its line end included; false when the
-// input ends before any of it.
-bool edit_line(Console& con);
-
-// Draws the screen's last line again, after the program was resumed.
-void redraw(Console& con);
-
-// Takes the terminal's new width; the line being edited is drawn again
-// when its rows change.
-void resize(Console& con);
-
-}  // namespace console::editor

@@ -5,11 +5,14 @@
 #include <string>
 #include <thread>
 
-#include "console/bytes.h"
-#include "console/console.h"
+#include "console/cursor_report.h"
+
+#include "console/csi.h"
+#include "console/echo.h"
+#include "console/state.h"
 #include "console/terminal.h"
 
-namespace console::bytes {
+namespace console::cursor_report {
 
 namespace {
 
@@ -30,30 +33,11 @@ struct Report {
 
 // The answer ESC [ row ; column R in `text`.
 std::optional<Report> find_report(std::string_view text) {
-    for (std::size_t at = text.find('\x1b'); at != std::string_view::npos; at = text.find('\x1b', at + 1)) {
-        std::size_t i = at + 1;
-        if (i == text.size() || text[i] != '[') {
-            continue;
-        }
-        int numbers[2] = {0, 0};
-        int which = 0;
-        bool digits = false;
-        for (++i; i < text.size(); ++i) {
-            const char ch = text[i];
-            if (ch >= '0' && ch <= '9') {
-                digits = true;
-                if (numbers[which] < 100000) {
-                    numbers[which] = numbers[which] * 10 + (ch - '0');
-                }
-            } else if (ch == ';' && which == 0 && digits) {
-                which = 1;
-                digits = false;
-            } else {
-                break;
-            }
-        }
-        if (i < text.size() && text[i] == 'R' && which == 1 && digits) {
-            return Report{at, i + 1, numbers[1] > 0 ? numbers[1] - 1 : 0};
+    for (std::size_t at = text.find(csi::kEscape); at != std::string_view::npos; at = text.find(csi::kEscape, at + 1)) {
+        const csi::Sequence seq = csi::parse(text.substr(at));
+        if (seq.complete && seq.introducer == '[' && seq.final == 'R' && seq.plain && seq.fields == 2 && seq.given[0] &&
+            seq.given[1]) {
+            return Report{at, at + seq.size, seq.numbers[1] > 0 ? seq.numbers[1] - 1 : 0};
         }
     }
     return std::nullopt;
@@ -61,7 +45,7 @@ std::optional<Report> find_report(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms) {
+std::optional<int> ask_column(Console& con, int query_fd, int after_ms) {
     Input& in = con.in;
     if (in.fd < 0 || query_fd < 0) {
         return std::nullopt;
@@ -71,8 +55,7 @@ std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms) {
     if (after_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
     }
-    constexpr std::string_view kQuery = "\x1b[6n";
-    if (!terminal::write_all(query_fd, kQuery.data(), kQuery.size())) {
+    if (!terminal::write_all(query_fd, echo::kCursorQuery.data(), echo::kCursorQuery.size())) {
         return std::nullopt;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
@@ -110,4 +93,4 @@ std::optional<int> ask_cursor_column(Console& con, int query_fd, int after_ms) {
     return report->column;
 }
 
-}  // namespace console::bytes
+}  // namespace console::cursor_report

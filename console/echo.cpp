@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "console/console.h"
+#include "console/buffer.h"
+#include "console/csi.h"
+#include "console/utf8.h"
 #include "console/widths.h"
 
 namespace console::echo {
@@ -24,14 +26,14 @@ constexpr unsigned char pack(int columns, Edge edge) {
 constexpr int columns_of(unsigned char character) { return character & 3; }
 constexpr Edge edge_of(unsigned char character) { return static_cast<Edge>(character >> 2); }
 
-void append(Output& out, std::string_view bytes) {
-    char* const at = out.buffer.room(bytes.size());
+void append(OutputBuffer& out, std::string_view bytes) {
+    char* const at = out.room(bytes.size());
     std::memcpy(at, bytes.data(), bytes.size());
-    out.buffer.commit(at + bytes.size());
+    out.commit(at + bytes.size());
 }
 
 // ESC [ n final, n left out where it is 1.
-void sequence(Output& out, long n, char final) {
+void sequence(OutputBuffer& out, long n, char final) {
     char bytes[32] = "\x1b[";
     char* const end = n == 1 ? bytes + 2 : std::to_chars(bytes + 2, bytes + sizeof bytes - 1, n).ptr;
     *end = final;
@@ -42,7 +44,7 @@ long actual_row(const Rows& rows) { return rows.parked ? rows.row + 1 : rows.row
 
 // Up to `row` and along it to `column`. Nothing is ever drawn below the
 // cursor, so it never goes down.
-void move_to(const Rows& rows, Output& out, long row, int column) {
+void move_to(const Rows& rows, OutputBuffer& out, long row, int column) {
     const long up = actual_row(rows) - row;
     if (up > 0) {
         sequence(out, up, 'A');
@@ -66,37 +68,16 @@ void advance(Rows& rows, int columns) {
 // The end of the escape sequence at `i` in `text`, with its move, where it
 // has one that a prompt could hold.
 std::size_t past_escape(std::string_view text, std::size_t i, Rows& rows) {
-    ++i;
-    if (i == text.size()) {
-        return i;
-    }
-    if (text[i] == ']') {  // a title: up to BEL or ESC backslash
-        while (i < text.size() && text[i] != '\a' && text[i] != '\x1b') {
-            ++i;
+    const csi::Sequence seq = csi::parse(text.substr(i));
+    if (seq.complete && seq.introducer == '[') {
+        if (seq.final == 'G') {
+            rows.column = std::clamp(seq.numbers[0] - 1, 0, rows.width - 1);
+        } else if (seq.final == 'H') {
+            rows.row = 0;
+            rows.column = 0;
         }
-        return std::min(text.size(), i + (i < text.size() && text[i] == '\x1b' ? 2 : 1));
     }
-    if (text[i] != '[') {
-        return i + 1;
-    }
-    ++i;
-    int n = 0;
-    while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x3f) {
-        if (text[i] >= '0' && text[i] <= '9' && n < 10000) {
-            n = n * 10 + (text[i] - '0');
-        }
-        ++i;
-    }
-    if (i == text.size()) {
-        return i;
-    }
-    if (text[i] == 'G') {
-        rows.column = std::clamp(n - 1, 0, rows.width - 1);
-    } else if (text[i] == 'H') {
-        rows.row = 0;
-        rows.column = 0;
-    }
-    return i + 1;
+    return i + seq.size;
 }
 
 }  // namespace
@@ -114,7 +95,7 @@ void start(Rows& rows, int width, std::string_view prompt) {
     std::size_t i = 0;
     while (i < prompt.size()) {
         const auto code = static_cast<unsigned char>(prompt[i]);
-        if (code == 0x1b) {
+        if (prompt[i] == csi::kEscape) {
             i = past_escape(prompt, i, rows);
             continue;
         }
@@ -128,9 +109,7 @@ void start(Rows& rows, int width, std::string_view prompt) {
         } else if (code == '\b') {
             rows.column = rows.column == rows.width ? rows.width - 2 : std::max(rows.column - 1, 0);
         } else if (code >= 0x20 && code != 0x7f) {
-            while (end < prompt.size() && (static_cast<unsigned char>(prompt[end]) & 0xc0U) == 0x80U) {
-                ++end;
-            }
+            end = utf8::character_end(prompt, i);
             const int columns = code < 0x80 ? 1 : character_width(prompt.substr(i, end - i));
             if (columns > 0) {
                 advance(rows, columns);
@@ -140,7 +119,7 @@ void start(Rows& rows, int width, std::string_view prompt) {
     }
 }
 
-void put(Rows& rows, Output& out, std::string_view character, int columns) {
+void put(Rows& rows, OutputBuffer& out, std::string_view character, int columns) {
     Edge edge = kWithin;
     if (rows.column == rows.width) {
         edge = kAfterFullRow;
@@ -154,7 +133,7 @@ void put(Rows& rows, Output& out, std::string_view character, int columns) {
     rows.characters.push_back(pack(columns, edge));
 }
 
-void mark(Rows& rows, Output& out, std::string_view mark, std::string_view joined) {
+void mark(Rows& rows, OutputBuffer& out, std::string_view mark, std::string_view joined) {
     if (!rows.parked) {
         append(out, mark);  // the terminal joins it to the character before the cursor
         return;
@@ -166,14 +145,11 @@ void mark(Rows& rows, Output& out, std::string_view mark, std::string_view joine
     rows.parked = false;
 }
 
-void put_line(Rows& rows, Output& out, std::string_view line) {
+void put_line(Rows& rows, OutputBuffer& out, std::string_view line) {
     std::size_t joined = 0;  // where the last character with columns starts
     std::size_t i = 0;
     while (i < line.size()) {
-        std::size_t end = i + 1;
-        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xc0U) == 0x80U) {
-            ++end;
-        }
+        const std::size_t end = utf8::character_end(line, i);
         const std::string_view character = line.substr(i, end - i);
         const int columns = character_width(character);
         if (columns > 0) {
@@ -186,7 +162,7 @@ void put_line(Rows& rows, Output& out, std::string_view line) {
     }
 }
 
-void erase(Rows& rows, Output& out) {
+void erase(Rows& rows, OutputBuffer& out) {
     if (rows.characters.empty()) {
         return;
     }
@@ -201,7 +177,7 @@ void erase(Rows& rows, Output& out) {
     } else {
         // A backspace from a full row's end would land a column short.
         move_to(rows, out, rows.row, first);
-        append(out, "\x1b[K");
+        clear_row_rest(out);
     }
     rows.parked = false;
     switch (edge) {
@@ -216,7 +192,7 @@ void erase(Rows& rows, Output& out) {
             break;
         case kPastLastColumn:
             // Back to the blank in the last column above.
-            append(out, "\x1b[A");
+            sequence(out, 1, 'A');
             sequence(out, rows.width, 'G');
             --rows.row;
             rows.column = rows.width - 1;
@@ -224,29 +200,37 @@ void erase(Rows& rows, Output& out) {
     }
 }
 
-void end_line(Rows& rows, Output& out) {
-    append(out, rows.parked ? "\x1b[A\n" : "\n");
+void end_line(Rows& rows, OutputBuffer& out) {
+    if (rows.parked) {
+        sequence(out, 1, 'A');
+    }
+    append(out, "\n");
     rows.row = 0;
     rows.column = 0;
     rows.parked = false;
     rows.characters.clear();
 }
 
-void to_row_start(Output& out, long up, std::string_view clear) {
+void to_row_start(OutputBuffer& out, long up) {
     if (up > 0) {
         sequence(out, up, 'A');
     }
     append(out, "\r");
-    append(out, clear);
 }
 
-void to_column(Output& out, int column) {
+void to_column(OutputBuffer& out, int column) {
     if (column > 0) {
         sequence(out, column + 1, 'G');
     }
 }
 
-void text(Output& out, std::string_view bytes) { append(out, bytes); }
+void clear_row_rest(OutputBuffer& out) { append(out, "\x1b[K"); }
+
+void clear_screen_rest(OutputBuffer& out) { append(out, "\x1b[J"); }
+
+void clear_screen(OutputBuffer& out) { append(out, kClearScreen); }
+
+void text(OutputBuffer& out, std::string_view bytes) { append(out, bytes); }
 
 long cursor_row(const Rows& rows) { return actual_row(rows); }
 

@@ -1,12 +1,49 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 namespace console {
 
-struct Output;
+class OutputBuffer;
+
+// The one writer of the program's escape sequences. Every sequence the
+// program writes, and where:
+//
+//   ESC [ n A                  up n rows (1 left out)        the echo
+//   ESC [ n G                  to column n                    the echo
+//   ESC [ K                    clear to the row's end         the echo; a resumed menu
+//   ESC [ J                    clear to the screen's end      a resize
+//   ESC [ H ESC [ 2 J ESC [ 3 J  home, clear, the scrollback  clrscr
+//   ESC [ 6 n                  where stands the cursor?       the cursor query
+//   ESC ] 0 ; title BEL        the window's title             the ending signals
+//
+// besides "\r", "\n" and "\b". A Windows console that does not process them
+// has them done by console/windows/screen.cpp, which kWritten holds to.
+namespace echo {
+
+inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J\x1b[3J";
+inline constexpr std::string_view kCursorQuery = "\x1b[6n";
+inline constexpr std::string_view kInactiveTitle = "\x1b]0;(Inactive cramer)\x07";
+
+// Each of them as written, with the parameters the echo gives it.
+struct Written {
+    std::string_view name;
+    std::string_view bytes;
+};
+inline constexpr std::array<Written, 9> kWritten{{
+    {"up a row", "\x1b[A"},
+    {"up rows", "\x1b[3A"},
+    {"to a column", "\x1b[7G"},
+    {"clear to the row's end", "\x1b[K"},
+    {"clear to the screen's end", "\x1b[J"},
+    {"home", "\x1b[H"},
+    {"clear the screen", "\x1b[2J"},
+    {"clear the scrollback", "\x1b[3J"},
+    {"the title", kInactiveTitle},
+}};
 
 // The echo of the line being edited, laid out as a terminal lays it out at
 // its real width, whatever the output's own columns: the terminal wraps a
@@ -14,8 +51,6 @@ struct Output;
 // character that would not fit in a row's last column goes to the next row,
 // and Backspace stops at the left margin. The layout knows where each
 // character of the line stands, so that it can be taken back across a wrap.
-namespace echo {
-
 struct Rows {
     int width = 80;
     // Where the next character goes, in rows from the first row of the
@@ -41,30 +76,33 @@ void start(Rows& rows, int width, std::string_view prompt);
 void start_at(Rows& rows, int width, int column);
 
 // One character of `columns` (1 or 2) columns, written to `out`.
-void put(Rows& rows, Output& out, std::string_view character, int columns);
+void put(Rows& rows, OutputBuffer& out, std::string_view character, int columns);
 
 // A character of no columns (a combining mark) joining the last one;
 // `joined` is that character's bytes with the mark, drawn again where the
 // mark alone would land elsewhere.
-void mark(Rows& rows, Output& out, std::string_view mark, std::string_view joined);
+void mark(Rows& rows, OutputBuffer& out, std::string_view mark, std::string_view joined);
 
 // Every character of `line` (whole UTF-8 characters, as the line editor
 // keeps them), each mark joining the character before it.
-void put_line(Rows& rows, Output& out, std::string_view line);
+void put_line(Rows& rows, OutputBuffer& out, std::string_view line);
 
 // Takes the last character back off the screen.
-void erase(Rows& rows, Output& out);
+void erase(Rows& rows, OutputBuffer& out);
 
 // Enter: the cursor to the start of the row below the line.
-void end_line(Rows& rows, Output& out);
+void end_line(Rows& rows, OutputBuffer& out);
 
-// Bytes that move the cursor or clear, outside the layout: `up` rows up,
-// to the row's start, then `clear`.
-void to_row_start(Output& out, long up, std::string_view clear);
-// Along the row to `column`.
-void to_column(Output& out, int column);
+// Moves and clears outside the layout: `up` rows up and to the row's start;
+// along the row to `column`; the rest of the row, or of the screen, blank.
+void to_row_start(OutputBuffer& out, long up);
+void to_column(OutputBuffer& out, int column);
+void clear_row_rest(OutputBuffer& out);
+void clear_screen_rest(OutputBuffer& out);
+// The screen and its scrollback blank, the cursor at the top left.
+void clear_screen(OutputBuffer& out);
 // Text as it is (a prompt drawn again).
-void text(Output& out, std::string_view bytes);
+void text(OutputBuffer& out, std::string_view bytes);
 
 // The row the cursor stands in, and whether it stands at a row's start.
 long cursor_row(const Rows& rows);

@@ -3,20 +3,20 @@
 #include <optional>
 #include <string>
 
-#include "console/bytes.h"
+#include "console/editor.h"
+
 #include "console/console.h"
+#include "console/cursor_report.h"
 #include "console/echo.h"
-#include "console/keys.h"
+#include "console/output.h"
+#include "console/state.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
 #include "console/widths.h"
 
-namespace console {
+namespace console::editor {
 
 namespace {
-
-using bytes::is_continuation;
-
-constexpr bool is_printable(char ch) { return ch >= 0x20 && ch <= 0x7e; }
 
 // The most a line holds. A word of kLongestWord still fits whole with
 // 64 KiB of words after it, and one longer shows as such (it is not a
@@ -31,21 +31,12 @@ constexpr std::size_t kLongPaste = std::size_t{1} << 16;
 // cppcheck-suppress constParameter
 Output& screen_of(Console& con) { return con.in.editor.echo.fd >= 0 ? con.in.editor.echo : con.out; }
 
-// The start of the last whole character of `text`.
-std::size_t last_character(std::string_view text) {
-    std::size_t i = text.size();
-    while (i > 0 && is_continuation(text[i - 1])) {
-        --i;
-    }
-    return i == 0 ? 0 : i - 1;
-}
-
 // The start of the line's last character with columns: Backspace takes it
 // back with the marks that join it.
 std::size_t last_joined(std::string_view line) {
     std::size_t end = line.size();
     while (end > 0) {
-        const std::size_t start = last_character(line.substr(0, end));
+        const std::size_t start = utf8::last_character(line.substr(0, end));
         if (character_width(line.substr(start, end - start)) != 0) {
             return start;
         }
@@ -81,9 +72,10 @@ void add(Console& con, std::string_view character) {
     }
     line.append(character);
     if (columns == 0) {
-        echo::mark(con.in.editor.rows, screen_of(con), character, std::string_view(line).substr(last_joined(line)));
+        echo::mark(con.in.editor.rows, screen_of(con).buffer, character,
+                   std::string_view(line).substr(last_joined(line)));
     } else {
-        echo::put(con.in.editor.rows, screen_of(con), character, columns);
+        echo::put(con.in.editor.rows, screen_of(con).buffer, character, columns);
     }
 }
 
@@ -91,7 +83,7 @@ void erase_last(Console& con) {
     std::string& line = con.in.line;
     if (!line.empty()) {
         line.resize(last_joined(line));
-        echo::erase(con.in.editor.rows, screen_of(con));
+        echo::erase(con.in.editor.rows, screen_of(con).buffer);
     }
 }
 
@@ -104,6 +96,9 @@ void erase_word(Console& con) {
     }
 }
 
+void redraw(Console& con);
+void resize(Console& con);
+
 // Past this much echo a long paste is shown as it goes.
 constexpr std::size_t kEchoHigh = 1 << 16;
 
@@ -111,7 +106,7 @@ constexpr std::size_t kEchoHigh = 1 << 16;
 bool edit(Console& con, const Key& key) {
     switch (key.kind) {
         case Key::Kind::enter:
-            echo::end_line(con.in.editor.rows, screen_of(con));
+            echo::end_line(con.in.editor.rows, screen_of(con).buffer);
             if (&screen_of(con) == &con.out) {
                 con.out.column = 0;  // the output goes on below the line
             }
@@ -138,25 +133,16 @@ bool edit(Console& con, const Key& key) {
                 add(con, key.text);
             }
             break;
+        case Key::Kind::resumed:
+            redraw(con);
+            break;
+        case Key::Kind::resized:
+            resize(con);
+            break;
         case Key::Kind::ignored:
             break;
     }
     return true;
-}
-
-// The next key at the terminal, arrows and the like left out; nothing once
-// the input has ended.
-std::optional<char> menu_key(Console& con) {
-    for (;;) {
-        const Key key = con.in.editor.read_key(con);
-        if (key.kind == Key::Kind::end) {
-            con.in.ended = true;
-            return std::nullopt;
-        }
-        if (key.kind != Key::Kind::ignored && !key.text.empty()) {
-            return key.text.front();
-        }
-    }
 }
 
 // The terminal's width as it tells it now, else the one known before.
@@ -203,10 +189,10 @@ void begin_line(Console& con, const Output& screen) {
         // Where the output would leave the cursor, had it arrived there.
         start_rows(editor);
         const int expected = std::min(editor.rows.column, editor.rows.width - 1);
-        std::optional<int> column = bytes::ask_cursor_column(con, screen.fd);
+        std::optional<int> column = cursor_report::ask_column(con, screen.fd);
         if (column && *column != expected) {
             // The other program may not have passed the output on yet.
-            column = bytes::ask_cursor_column(con, screen.fd, kSecondAskMs);
+            column = cursor_report::ask_column(con, screen.fd, kSecondAskMs);
         }
         if (!column) {
             editor.ask_column = false;  // it does not answer: the output is taken to show
@@ -219,24 +205,82 @@ void begin_line(Console& con, const Output& screen) {
     start_rows(editor);
 }
 
+// What is cleared before the line is drawn again.
+enum class Clear { row_rest, screen_rest };
+
 // The prompt and the line again, from the start of the row where the
-// prompt starts, `up` rows above the cursor, after `clear`.
-void draw_again(Console& con, Output& screen, long up, std::string_view clear) {
+// prompt starts, `up` rows above the cursor, after the clear.
+void draw_again(Console& con, Output& screen, long up, Clear clear) {
     Input::Editor& editor = con.in.editor;
-    echo::to_row_start(screen, up, clear);
-    if (editor.prompt_shown) {
-        echo::text(screen, editor.prompt);
+    echo::to_row_start(screen.buffer, up);
+    if (clear == Clear::row_rest) {
+        echo::clear_row_rest(screen.buffer);
     } else {
-        echo::to_column(screen, editor.start_column);
+        echo::clear_screen_rest(screen.buffer);
+    }
+    if (editor.prompt_shown) {
+        echo::text(screen.buffer, editor.prompt);
+    } else {
+        echo::to_column(screen.buffer, editor.start_column);
     }
     start_rows(editor);
-    echo::put_line(editor.rows, screen, con.in.line);
+    echo::put_line(editor.rows, screen.buffer, con.in.line);
     note_cursor(screen, editor.rows);
 }
 
-}  // namespace
+// After a resume: the screen's last line drawn again, the line being
+// edited on a row of its own after what the shell wrote, at the width of
+// now.
+void redraw(Console& con) {
+    Input::Editor& editor = con.in.editor;
+    Output& screen = screen_of(con);
+    if (screen.fd < 0 || (!editor.editing && &screen != &con.out)) {
+        return;  // nothing of the program's on that screen to draw
+    }
+    if (editor.editing) {
+        editor.width = current_width(con);
+        draw_again(con, screen, 0, Clear::row_rest);
+        return;
+    }
+    OutputBuffer again;
+    echo::to_row_start(again, 0);
+    echo::clear_row_rest(again);
+    echo::text(again, con.out.last_line);
+    flush(screen);
+    (void)terminal::write_all(screen.fd, again.view().data(), again.view().size());
+    terminal::set_at_line_start(screen.column == 0);
+}
 
-namespace editor {
+// Takes the terminal's new width; the line being edited is drawn again
+// when its rows change.
+void resize(Console& con) {
+    Input::Editor& editor = con.in.editor;
+    const int width = current_width(con);
+    if (width == editor.width) {
+        return;
+    }
+    editor.width = width;
+    if (!editor.editing) {
+        return;
+    }
+    const auto full = [](const echo::Rows& rows) { return rows.column >= rows.width; };
+    const long rows_before = echo::cursor_row(editor.rows);
+    const bool full_before = full(editor.rows);
+    // The layout at the new width, drawn nowhere yet.
+    OutputBuffer nowhere;
+    start_rows(editor);
+    echo::put_line(editor.rows, nowhere, con.in.line);
+    const long rows_after = echo::cursor_row(editor.rows);
+    if (rows_before == 0 && rows_after == 0 && !full_before && !full(editor.rows)) {
+        return;  // on one row within both widths: nothing moves
+    }
+    // A terminal that keeps its rows as they were has the prompt
+    // rows_before rows up; one that lays wrapped rows out again, rows_after
+    // rows up. From the lower of the two nothing above the prompt is lost.
+    draw_again(con, screen_of(con), std::min(rows_before, rows_after), Clear::screen_rest);
+}
+
+}  // namespace
 
 bool edit_line(Console& con) {
     Input& in = con.in;
@@ -272,74 +316,21 @@ bool edit_line(Console& con) {
     return true;
 }
 
-void redraw(Console& con) {
-    Input::Editor& editor = con.in.editor;
-    Output& screen = screen_of(con);
-    if (screen.fd < 0 || (!editor.editing && &screen != &con.out)) {
-        return;  // nothing of the program's on that screen to draw
-    }
-    if (editor.editing) {
-        // On a row of its own, after what the shell wrote, at the width of now.
-        editor.width = current_width(con);
-        draw_again(con, screen, 0, "\x1b[K");
-        return;
-    }
-    const std::string text = "\r\x1b[K" + con.out.last_line;
-    flush(screen);
-    (void)terminal::write_all(screen.fd, text.data(), text.size());
-    terminal::set_at_line_start(screen.column == 0);
-}
-
-void resize(Console& con) {
-    Input::Editor& editor = con.in.editor;
-    const int width = current_width(con);
-    if (width == editor.width) {
-        return;
-    }
-    editor.width = width;
-    if (!editor.editing) {
-        return;
-    }
-    const auto full = [](const echo::Rows& rows) { return rows.column >= rows.width; };
-    const long rows_before = echo::cursor_row(editor.rows);
-    const bool full_before = full(editor.rows);
-    // The layout at the new width, drawn nowhere yet.
-    Output nowhere;
-    start_rows(editor);
-    echo::put_line(editor.rows, nowhere, con.in.line);
-    const long rows_after = echo::cursor_row(editor.rows);
-    if (rows_before == 0 && rows_after == 0 && !full_before && !full(editor.rows)) {
-        return;  // on one row within both widths: nothing moves
-    }
-    // A terminal that keeps its rows as they were has the prompt
-    // rows_before rows up; one that lays wrapped rows out again, rows_after
-    // rows up. From the lower of the two nothing above the prompt is lost.
-    draw_again(con, screen_of(con), std::min(rows_before, rows_after), "\x1b[J");
-}
-
-}  // namespace editor
-
-std::optional<char> getche(Console& con) {
-    // Keys typed after Ctrl+D may wait in the bytes at hand: the input has
-    // ended all the same.
-    if (!healthy(con) || con.in.ended) {
-        return std::nullopt;
-    }
-    std::optional<char> key;
-    if (con.in.terminal) {
-        key = menu_key(con);
-    } else {
-        bytes::step_over_line(con);
-        // A character of several bytes is one key, as at a terminal.
-        key = bytes::next_byte(con);
-        if (key) {
-            (void)bytes::take_continuation(con, static_cast<unsigned char>(*key), nullptr);
+std::optional<char> menu_key(Console& con) {
+    for (;;) {
+        const Key key = con.in.editor.read_key(con);
+        if (key.kind == Key::Kind::end) {
+            con.in.ended = true;
+            return std::nullopt;
+        }
+        if (key.kind == Key::Kind::resumed) {
+            redraw(con);
+        } else if (key.kind == Key::Kind::resized) {
+            resize(con);
+        } else if (key.kind != Key::Kind::ignored && !key.text.empty()) {
+            return key.text.front();
         }
     }
-    if (key && is_printable(*key)) {
-        put(con, std::string_view(&*key, 1));
-    }
-    return key;
 }
 
-}  // namespace console
+}  // namespace console::editor

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "console/bytes.h"
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/editor.h"
+#include "console/state.h"
 
 namespace console {
 
@@ -14,8 +14,6 @@ using text::is_integer_word;
 using text::read_real;
 
 namespace {
-
-constexpr std::size_t kChunk = 1 << 16;
 
 constexpr bool is_separator(char ch) {
     // Blank, tab, line feed, vertical tab, form feed and carriage return.
@@ -51,178 +49,7 @@ std::size_t word_length(std::string_view text) {
     return n;
 }
 
-// Whether the byte before `pending` was a carriage return.
-bool follows_cr(const Input& in) {
-    const char* const next = in.pending.data();
-    return in.start != nullptr && next > in.start ? *(next - 1) == '\r' : in.cr_before_start;
-}
-
 }  // namespace
-
-namespace bytes {
-
-bool flush_before_read(Console& con) {
-    if (!flush(con)) {
-        return false;
-    }
-    if (!flush(con.in.editor.echo)) {
-        con.in.editor.echo.buffer.clear();
-    }
-    return true;
-}
-
-bool refill(Console& con) {
-    Input& in = con.in;
-    if (in.ended) {
-        return false;
-    }
-    if (in.fd < 0 || !flush_before_read(con)) {
-        in.ended = true;
-        return false;
-    }
-    // Whatever `pending` viewed is used up: its last byte goes before the next.
-    in.cr_before_start = follows_cr(in);
-    for (;;) {
-        if (in.terminal && terminal::take_resumed(in.fd)) {
-            editor::redraw(con);
-            if (!flush_before_read(con)) {
-                in.ended = true;
-                return false;
-            }
-        }
-        if (terminal::take_resized() && in.terminal) {
-            editor::resize(con);
-            if (!flush_before_read(con)) {
-                in.ended = true;
-                return false;
-            }
-        }
-        const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
-        if (got > 0) {
-            in.start = in.chunk.get();
-            in.pending = std::string_view(in.start, static_cast<std::size_t>(got));
-            return true;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;  // resumed: redrawn above
-        }
-        if (got < 0 && errno == EAGAIN) {
-            (void)terminal::wait_readable(in.fd, -1);
-            continue;
-        }
-        // In the program's mode a terminal read ends only when the terminal
-        // has gone (a hangup reads as the end, or fails with EIO).
-        if (in.terminal && (got == 0 || errno == EIO)) {
-            in.closed = true;
-        } else if (got < 0) {
-            in.read_error = errno;
-        }
-        in.ended = true;
-        return false;
-    }
-}
-
-std::optional<char> next_byte(Console& con) {
-    if (con.in.pending.empty() && !refill(con)) {
-        return std::nullopt;
-    }
-    const char ch = con.in.pending.front();
-    con.in.pending.remove_prefix(1);
-    return ch;
-}
-
-// The byte next_byte took last still lies just before `pending`, in the
-// chunk or in the in-memory input.
-void unread(Console& con) { con.in.pending = std::string_view(con.in.pending.data() - 1, con.in.pending.size() + 1); }
-
-constexpr int kSequenceWaitMs = 100;
-
-std::optional<char> following_byte(Console& con) {
-    if (con.in.pending.empty() && (con.in.fd < 0 || !terminal::wait_readable(con.in.fd, kSequenceWaitMs))) {
-        return std::nullopt;
-    }
-    return next_byte(con);
-}
-
-namespace {
-
-// How many continuation bytes follow a UTF-8 lead byte; -1 for a byte that
-// leads no character.
-constexpr int continuations(unsigned char lead) {
-    return lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2 : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
-}
-
-// Whether `ch` may come first after `lead`: only in a well-formed
-// sequence (no overlong form, no surrogate, nothing past U+10FFFF).
-constexpr bool may_follow(unsigned char lead, char ch) {
-    const auto b = static_cast<unsigned char>(ch);
-    const unsigned low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-    const unsigned high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-    return b >= low && b <= high;
-}
-
-}  // namespace
-
-bool take_continuation(Console& con, unsigned char lead, std::string* character) {
-    const int more = continuations(lead);
-    for (int i = 0; i < more; ++i) {
-        const std::optional<char> ch = following_byte(con);
-        if (!ch) {
-            return false;
-        }
-        if (i == 0 ? !may_follow(lead, *ch) : !is_continuation(*ch)) {
-            unread(con);
-            return false;
-        }
-        if (character != nullptr) {
-            *character += *ch;
-        }
-    }
-    return more >= 0;
-}
-
-}  // namespace bytes
-
-Console standard(const terminal::ProgramMode& mode) {
-    Console con;
-    con.in.fd = terminal::kStandardInput;
-    con.in.terminal = mode.active();
-    con.in.editor.keys = mode.keys();
-    con.in.editor.read_key = terminal::key_source();
-    // Not filled: only what a read puts there is ever looked at.
-    con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
-    con.in.chunk_size = kChunk;
-    con.out.fd = terminal::kStandardOutput;
-    con.out.terminal = terminal::is_terminal(terminal::kStandardOutput);
-    if (con.in.terminal) {
-        if (terminal::same_terminal(terminal::kStandardInput, terminal::kStandardOutput)) {
-            con.out.keep_last_line = true;
-        } else {
-            con.in.editor.echo.fd = terminal::echo_fd(terminal::kStandardInput);
-            con.in.editor.echo.terminal = true;
-            if (terminal::is_pipe(terminal::kStandardOutput)) {
-                con.out.keep_last_line = true;
-                con.in.editor.output_through_pipe = true;
-                con.in.editor.ask_column = true;
-            }
-        }
-        const int width = terminal::screen_width(terminal::kStandardInput);
-        con.in.editor.width = width > 0 ? width : kWidth;
-    }
-    return con;
-}
-
-Console in_memory(std::string_view input, bool at_terminal) {
-    Console con;
-    con.in.pending = input;
-    con.in.start = input.data();
-    if (at_terminal) {
-        con.in.terminal = true;
-        con.in.editor.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
-        con.out.terminal = true;
-    }
-    return con;
-}
 
 namespace {
 
@@ -372,21 +199,21 @@ std::optional<std::string_view> next_word(Console& con) {
     return next_word_in_general(con);
 }
 
-Got scanf(Console& con, int& target) {
-    const std::optional<std::string_view> word = healthy(con) ? next_word(con) : std::nullopt;
+Scanned scanf(Console& con, int& target) {
+    const std::optional<std::string_view> word = no_write_failed(con) ? next_word(con) : std::nullopt;
     if (!word) {
-        return Got::end;
+        return Scanned::end;
     }
     if (!is_integer_word(*word)) {
-        return Got::not_a_number;
+        return Scanned::not_a_number;
     }
     target = integer_value(*word);
-    return Got::number;
+    return Scanned::number;
 }
 
-Got scanf(Console& con, float& target) {
-    if (!healthy(con)) {
-        return Got::end;
+Scanned scanf(Console& con, float& target) {
+    if (!no_write_failed(con)) {
+        return Scanned::end;
     }
     // next_word's two paths taken here, so that the usual one is inlined:
     // every element of every system comes this way.
@@ -394,10 +221,10 @@ Got scanf(Console& con, float& target) {
     if (!word) {
         word = next_word_in_general(con);
         if (!word) {
-            return Got::end;
+            return Scanned::end;
         }
     }
-    return read_real(*word, target) ? Got::number : Got::not_a_number;
+    return read_real(*word, target) ? Scanned::number : Scanned::not_a_number;
 }
 
 void drop_line(Console& con) {
@@ -407,13 +234,11 @@ void drop_line(Console& con) {
     }
 }
 
-namespace bytes {
+namespace {
 
 // A pipe's key is the byte after the line read last. The rest of that line
 // is kept for the reads after the key, up to a whole word beyond
 // kLongestWord and cut after its last whole word; past that it is skipped.
-namespace {
-
 void step_over_rest_of_line(Console& con) {
     Input& in = con.in;
     if (!in.skip_line && !in.in_line) {
@@ -423,7 +248,7 @@ void step_over_rest_of_line(Console& con) {
         in.line.clear();
         in.line_pos = 0;
         for (;;) {
-            if (in.pending.empty() && !refill(con)) {
+            if (in.pending.empty() && !bytes::refill(con)) {
                 in.in_line = false;
                 return;
             }
@@ -455,7 +280,7 @@ void step_over_rest_of_line(Console& con) {
         }
     }
     while (!skip_to_line_end(in)) {
-        if (!refill(con)) {
+        if (!bytes::refill(con)) {
             in.skip_line = false;
             in.in_line = false;
             return;
@@ -463,18 +288,44 @@ void step_over_rest_of_line(Console& con) {
     }
 }
 
-}  // namespace
-
+// Before a key is read in a pipe: steps over the rest of the line read
+// last, keeping it for the reads after the key, and over the LF of a
+// CR LF whose CR came last (a line end, or a key of its own).
 void step_over_line(Console& con) {
     step_over_rest_of_line(con);
-    if (follows_cr(con.in)) {
-        const std::optional<char> next = next_byte(con);
+    if (bytes::follows_cr(con.in)) {
+        const std::optional<char> next = bytes::next_byte(con);
         if (next && *next != '\n') {
-            unread(con);
+            bytes::unread(con);
         }
     }
 }
 
-}  // namespace bytes
+constexpr bool is_printable(char ch) { return ch >= 0x20 && ch <= 0x7e; }
+
+}  // namespace
+
+std::optional<char> getche(Console& con) {
+    // Keys typed after Ctrl+D may wait in the bytes at hand: the input has
+    // ended all the same.
+    if (!no_write_failed(con) || con.in.ended) {
+        return std::nullopt;
+    }
+    std::optional<char> key;
+    if (con.in.terminal) {
+        key = editor::menu_key(con);
+    } else {
+        step_over_line(con);
+        // A character of several bytes is one key, as at a terminal.
+        key = bytes::next_byte(con);
+        if (key) {
+            (void)bytes::take_continuation(con, static_cast<unsigned char>(*key), nullptr);
+        }
+    }
+    if (key && is_printable(*key)) {
+        put(con, std::string_view(&*key, 1));
+    }
+    return key;
+}
 
 }  // namespace console

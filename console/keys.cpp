@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "console/bytes.h"
-#include "console/console.h"
+#include "console/csi.h"
+#include "console/state.h"
 
 namespace console::keys {
 
@@ -14,7 +15,7 @@ using bytes::following_byte;
 using bytes::next_byte;
 using bytes::unread;
 
-constexpr char kEscape = '\x1b';
+using csi::kEscape;
 
 // ESC [ parameters final, or the Linux console's ESC [ [ letter for F1 to
 // F5, once ESC [ has been read.
@@ -24,9 +25,9 @@ void skip_control_sequence(Console& con) {
         following_byte(con);
         return;
     }
-    // Parameters and intermediates are 0x20-0x3f; the final byte 0x40-0x7e.
+    // Up to the final byte, past the parameters and intermediates.
     constexpr int kLongestSequence = 32;
-    for (int i = 0; i < kLongestSequence && ch && *ch >= 0x20 && *ch <= 0x3f; ++i) {
+    for (int i = 0; i < kLongestSequence && ch && csi::is_parameter(*ch); ++i) {
         ch = following_byte(con);
     }
 }
@@ -73,6 +74,18 @@ constexpr bool is_key(unsigned char code, int terminal_key, unsigned char usual)
 }  // namespace
 
 Key from_bytes(Console& con) {
+    if (con.in.pending.empty()) {
+        switch (bytes::refill_for_keys(con)) {
+            case bytes::Refilled::ended:
+                return Key{Key::Kind::end, {}};
+            case bytes::Refilled::resumed:
+                return Key{Key::Kind::resumed, {}};
+            case bytes::Refilled::resized:
+                return Key{Key::Kind::resized, {}};
+            case bytes::Refilled::bytes:
+                break;
+        }
+    }
     const std::optional<char> ch = next_byte(con);
     if (!ch) {
         return Key{Key::Kind::end, {}};

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/echo.h"
+#include "console/output.h"
+#include "console/state.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -28,23 +31,9 @@ constexpr std::size_t kOutputHigh = 1 << 16;
 
 }  // namespace
 
-void OutputBuffer::grow(std::size_t more) {
-    const std::size_t wanted = std::max({2 * capacity_, size_ + more, std::size_t{4096}});
-    auto grown = std::make_unique<char[]>(wanted);
-    if (size_ > 0) {
-        std::memcpy(grown.get(), data_.get(), size_);
-    }
-    data_ = std::move(grown);
-    capacity_ = wanted;
-}
-
 void clrscr(Console& con) {
     if (con.out.terminal) {
-        // Home, clear the screen, then the scrollback.
-        constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
-        char* const at = con.out.buffer.room(kClear.size());
-        std::memcpy(at, kClear.data(), kClear.size());
-        con.out.buffer.commit(at + kClear.size());
+        echo::clear_screen(con.out.buffer);
     }
     con.out.column = 0;
 }
@@ -442,25 +431,25 @@ void print_with(Console& con, std::string_view format, const Arg* args, std::siz
     flush_if_full(con);
 }
 
-void print_kept(Console& con, Memo& memo, std::string_view format, const Arg* args, std::size_t count) {
+void print_and_cache(Console& con, CachedPrintf& cache, std::string_view format, const Arg* args, std::size_t count) {
     Output& out = con.out;
     const int from = out.column;
     const std::size_t before = out.buffer.size();
     lay_out(con, format, args, count);
     const std::string_view laid_out = out.buffer.view().substr(before);
-    memo.from = laid_out.size() <= memo.bytes.size() ? from : -1;
-    memo.to = out.column;
-    memo.size = static_cast<std::uint8_t>(std::min(laid_out.size(), memo.bytes.size()));
-    std::memcpy(memo.bytes.data(), laid_out.data(), memo.size);
+    cache.from = laid_out.size() <= cache.bytes.size() ? from : -1;
+    cache.to = out.column;
+    cache.size = static_cast<std::uint8_t>(std::min(laid_out.size(), cache.bytes.size()));
+    std::memcpy(cache.bytes.data(), laid_out.data(), cache.size);
     flush_if_full(con);
 }
 
-void print_kept(Console& con, const Memo& memo) {
-    assert(memo.from == con.out.column);
-    char* const at = con.out.buffer.room(memo.bytes.size());
-    std::memcpy(at, memo.bytes.data(), memo.bytes.size());
-    con.out.buffer.commit(at + memo.size);
-    con.out.column = memo.to;
+void print_from_cache(Console& con, const CachedPrintf& cache) {
+    assert(cache.from == con.out.column);
+    char* const at = con.out.buffer.room(cache.bytes.size());
+    std::memcpy(at, cache.bytes.data(), cache.bytes.size());
+    con.out.buffer.commit(at + cache.size);
+    con.out.column = cache.to;
     flush_if_full(con);
 }
 

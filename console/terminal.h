@@ -3,8 +3,6 @@
 
 #include <cstddef>
 
-#include "console/keys.h"
-
 // The system side of the console: reads and writes that survive signals,
 // the program's own mode of a terminal, and the signals that end, stop and
 // resume the program.
@@ -23,10 +21,6 @@ bool same_terminal(int a, int b);
 // Where the echo of keys typed at the terminal on `terminal_fd` goes when
 // the output is not that terminal.
 int echo_fd(int terminal_fd);
-
-// Where the keys of the terminal come from: the decoder of its bytes, or a
-// desktop console's own key events.
-KeySource key_source();
 
 // read(2) retried on EINTR: bytes read, 0 at end of input, -1 on error
 // (EINTR too, after a resume or a resize, for the caller to draw again).

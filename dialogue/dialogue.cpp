@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "dialogue/dialogue.h"
 
-#include "dialogue/cramer_step.h"
+#include "dialogue/display.h"
 #include "dialogue/entry.h"
 #include "dialogue/screens.h"
+#include "dialogue/solve.h"
 
 namespace dialogue {
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "dialogue/screens.h"
 
-#include "dialogue/entry.h"
+#include <initializer_list>
+
+#include "dialogue/display.h"
 
 namespace dialogue {
 

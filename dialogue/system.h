@@ -4,7 +4,7 @@
 #include <array>
 
 #include "console/console.h"
-#include "solver/tables.h"
+#include "solver/matrix.h"
 
 namespace dialogue {
 
@@ -14,8 +14,8 @@ using TextMatrix = std::array<TextRow, solver::kSize>;
 
 // The element prompts e11= to e99= and e1= to e9=, each as last laid out.
 struct Prompts {
-    std::array<std::array<console::Memo, solver::kSize>, solver::kSize> a{};
-    std::array<console::Memo, solver::kSize> b{};
+    std::array<std::array<console::CachedPrintf, solver::kSize>, solver::kSize> a{};
+    std::array<console::CachedPrintf, solver::kSize> b{};
 };
 
 // Everything one pass works on, kept for the whole run and never cleared

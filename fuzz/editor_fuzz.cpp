@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/bytes.h"
 #include "console/console.h"
+#include "console/editor.h"
 #include "fuzz/harness.h"
 #include "number_oracle.h"
 #include "tests/screen.h"
@@ -254,26 +254,26 @@ public:
         }
         const std::string& word = words_[next_++];
         const std::size_t shown_before = shown_;
-        console::Got got = console::Got::end;
+        console::Scanned got = console::Scanned::end;
         if (integer) {
             int value = 0;
             got = console::scanf(con_, value);
-            check(got != console::Got::end, "a word the screen shows is read");
-            check((got == console::Got::number) == oracle::strtol_takes_whole(word),
+            check(got != console::Scanned::end, "a word the screen shows is read");
+            check((got == console::Scanned::number) == oracle::strtol_takes_whole(word),
                   "a word shown reads as an integer exactly when strtol takes it whole");
-            check(got != console::Got::number || value == oracle::strtol_value(word),
+            check(got != console::Scanned::number || value == oracle::strtol_value(word),
                   "an integer read has the value of the word shown");
         } else {
             float value = 0.0F;
             got = console::scanf(con_, value);
-            check(got != console::Got::end, "a word the screen shows is read");
-            check((got == console::Got::number) == oracle::strtof_takes_whole(word),
+            check(got != console::Scanned::end, "a word the screen shows is read");
+            check((got == console::Scanned::number) == oracle::strtof_takes_whole(word),
                   "a word shown reads as a real exactly when strtof takes it whole");
-            check(got != console::Got::number || bits(value) == bits(oracle::strtof_value(word)),
+            check(got != console::Scanned::number || bits(value) == bits(oracle::strtof_value(word)),
                   "a real read has the value of the word shown");
         }
         check(console::output(con_).size() == shown_before, "a word already on the line is read without echo");
-        if (got == console::Got::not_a_number) {
+        if (got == console::Scanned::not_a_number) {
             console::drop_line(con_);
             next_ = words_.size();
         }

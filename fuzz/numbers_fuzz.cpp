@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console::Console real_con = console::in_memory(line);
     float real = 0.0F;
     const bool real_form = oracle::strtof_takes_whole(word);
-    harness::check((console::scanf(real_con, real) == console::Got::number) == real_form,
+    harness::check((console::scanf(real_con, real) == console::Scanned::number) == real_form,
                    "a word reads as a real exactly when strtof takes it whole");
     harness::check(!real_form || bits(real) == bits(oracle::strtof_value(word)), "a real has strtof's bits");
 
     console::Console integer_con = console::in_memory(line);
     int integer = 0;
     const bool integer_form = oracle::strtol_takes_whole(word);
-    harness::check((console::scanf(integer_con, integer) == console::Got::number) == integer_form,
+    harness::check((console::scanf(integer_con, integer) == console::Scanned::number) == integer_form,
                    "a word reads as an integer exactly when strtol takes it whole");
     harness::check(!integer_form || integer == oracle::strtol_value(word), "an integer has strtol's value");
     return 0;

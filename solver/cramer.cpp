@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/det.h"
+#include "solver/filter.h"
 #include "solver/rank.h"
 
 namespace solver {

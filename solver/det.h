@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "solver/tables.h"
+#include "solver/matrix.h"
 
 namespace solver {
 

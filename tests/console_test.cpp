@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/csi.h"
 #include "console/echo.h"
 #include "console/widths.h"
+#include "console/windows/sequences.h"
 #include "number_oracle.h"
 
 namespace {
 
 using console::Console;
-using console::Got;
+using console::Scanned;
 
 TEST(Printf, FillsTheTemplateInOrder) {
     Console con = console::in_memory("");
@@ -163,34 +165,34 @@ TEST(Scanf, NumbersShareALineAndEmptyLinesAreSkipped) {
     Console con = console::in_memory("1 2.5\t-3\n\n  4\n5");
     int n = 0;
     float v = 0.0F;
-    ASSERT_EQ(console::scanf(con, n), Got::number);
+    ASSERT_EQ(console::scanf(con, n), Scanned::number);
     EXPECT_EQ(n, 1);
     for (const float expected : {2.5F, -3.0F, 4.0F, 5.0F}) {
-        ASSERT_EQ(console::scanf(con, v), Got::number);
+        ASSERT_EQ(console::scanf(con, v), Scanned::number);
         EXPECT_EQ(v, expected);
     }
-    EXPECT_EQ(console::scanf(con, v), Got::end);
-    EXPECT_EQ(console::scanf(con, n), Got::end);
+    EXPECT_EQ(console::scanf(con, v), Scanned::end);
+    EXPECT_EQ(console::scanf(con, n), Scanned::end);
 }
 
 TEST(Scanf, LeavesTheTargetAloneOnABadWord) {
     Console con = console::in_memory("x1 7\n8\n");
     float v = 42.0F;
-    EXPECT_EQ(console::scanf(con, v), Got::not_a_number);
+    EXPECT_EQ(console::scanf(con, v), Scanned::not_a_number);
     EXPECT_EQ(v, 42.0F);
     console::drop_line(con);
-    ASSERT_EQ(console::scanf(con, v), Got::number);
+    ASSERT_EQ(console::scanf(con, v), Scanned::number);
     EXPECT_EQ(v, 8.0F);
 }
 
 TEST(Getche, TakesTheByteAfterTheBufferedLineAndLeavesTheLine) {
     Console con = console::in_memory("1 2\nc3\n");
     int n = 0;
-    ASSERT_EQ(console::scanf(con, n), Got::number);
+    ASSERT_EQ(console::scanf(con, n), Scanned::number);
     EXPECT_EQ(console::getche(con), 'c');
-    ASSERT_EQ(console::scanf(con, n), Got::number);
+    ASSERT_EQ(console::scanf(con, n), Scanned::number);
     EXPECT_EQ(n, 2);
-    ASSERT_EQ(console::scanf(con, n), Got::number);
+    ASSERT_EQ(console::scanf(con, n), Scanned::number);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(console::output(con), "c");
 }
@@ -224,13 +226,13 @@ TEST(NextWord, AWordOfTheLongestSizeIsANumberAndOneByteMoreIsNot) {
             Console con = console::in_memory(keys, at_terminal);
             float v = 0.0F;
             if (size > console::kLongestWord) {
-                EXPECT_EQ(console::scanf(con, v), Got::not_a_number);
+                EXPECT_EQ(console::scanf(con, v), Scanned::not_a_number);
                 console::drop_line(con);
             } else {
-                ASSERT_EQ(console::scanf(con, v), Got::number);
+                ASSERT_EQ(console::scanf(con, v), Scanned::number);
                 EXPECT_EQ(v, 7.0F);
             }
-            ASSERT_EQ(console::scanf(con, v), Got::number);
+            ASSERT_EQ(console::scanf(con, v), Scanned::number);
             EXPECT_EQ(v, size > console::kLongestWord ? 3.0F : 2.0F);
         }
     }
@@ -242,7 +244,7 @@ std::string disagreement(const std::string& word) {
     std::string found;
     Console real_con = console::in_memory(line);
     float real = 0.0F;
-    const bool real_read = console::scanf(real_con, real) == Got::number;
+    const bool real_read = console::scanf(real_con, real) == Scanned::number;
     const bool real_form = oracle::strtof_takes_whole(word);
     if (real_read != real_form) {
         found += real_form ? " not read as a real;" : " read as a real;";
@@ -254,7 +256,7 @@ std::string disagreement(const std::string& word) {
     }
     Console integer_con = console::in_memory(line);
     int integer = 0;
-    const bool integer_read = console::scanf(integer_con, integer) == Got::number;
+    const bool integer_read = console::scanf(integer_con, integer) == Scanned::number;
     const bool integer_form = oracle::strtol_takes_whole(word);
     if (integer_read != integer_form || text::is_integer_word(word) != integer_form) {
         found += integer_form ? " not read as an integer;" : " read as an integer;";
@@ -504,6 +506,121 @@ TEST(Echo, APromptLeavesTheCursorWhereTheTerminalDoes) {
     }
 }
 
+TEST(EscapeSequences, AreReadWholeWithTheirNumbers) {
+    using console::csi::parse;
+    const struct {
+        std::string_view text;
+        std::size_t size;
+        bool complete;
+        char final;
+        int fields;
+        int first, second;
+        bool plain;
+    } cases[] = {
+        {"\x1b[12;5Rx", 7, true, 'R', 2, 12, 5, true},  // the cursor's report
+        {"\x1b[;5R", 5, true, 'R', 2, 0, 5, true},      // its row left out
+        {"\x1b[1;2;3R", 8, true, 'R', 3, 1, 2, true},   // a third number is kept as a field only
+        {"\x1b[?25h", 6, true, 'h', 1, 25, 0, false},
+        {"\x1b[3", 3, false, 0, 1, 3, 0, true},  // cut short
+        {"\x1b[999999G", 9, true, 'G', 1, 99999, 0, true},
+        {"\x1b]0;t\x07z", 6, true, 0, 1, 0, 0, true},
+        {"\x1b]0;t\x1b\\z", 7, true, 0, 1, 0, 0, true},
+        {"\x1bOP", 2, true, 0, 1, 0, 0, true},
+        {"\x1b", 1, false, 0, 1, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        const console::csi::Sequence seq = parse(c.text);
+        EXPECT_EQ(seq.size, c.size) << c.text.substr(1);
+        EXPECT_EQ(seq.complete, c.complete) << c.text.substr(1);
+        EXPECT_EQ(seq.final, c.final) << c.text.substr(1);
+        EXPECT_EQ(seq.fields, c.fields) << c.text.substr(1);
+        EXPECT_EQ(seq.numbers[0], c.first) << c.text.substr(1);
+        EXPECT_EQ(seq.numbers[1], c.second) << c.text.substr(1);
+        EXPECT_EQ(seq.plain, c.plain) << c.text.substr(1);
+    }
+    EXPECT_FALSE(parse("\x1b[;5R").given[0]);
+    EXPECT_TRUE(parse("\x1b[;5R").given[1]);
+}
+
+// What a Windows console that processes no escape sequence is made to do
+// for each that the program writes: every one of them, whole, is done.
+TEST(EscapeSequences, EveryOneWrittenIsDoneByTheWindowsScreen) {
+    using console::screen::Step;
+    const struct {
+        std::string_view name;
+        Step step;
+        int count;
+    } expected[] = {
+        {"up a row", Step::up, 1},
+        {"up rows", Step::up, 3},
+        {"to a column", Step::to_column, 7},
+        {"clear to the row's end", Step::clear_row_rest, 1},
+        {"clear to the screen's end", Step::clear_screen_rest, 1},
+        {"home", Step::home, 1},
+        {"clear the screen", Step::clear_window, 1},
+        {"clear the scrollback", Step::clear_kept, 1},
+        {"the title", Step::title, 1},
+    };
+    ASSERT_EQ(std::size(expected), console::echo::kWritten.size());
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const console::echo::Written& written = console::echo::kWritten[i];
+        ASSERT_EQ(written.name, expected[i].name);
+        const console::csi::Sequence seq = console::csi::parse(written.bytes);
+        EXPECT_TRUE(seq.complete) << written.name;
+        EXPECT_EQ(seq.size, written.bytes.size()) << written.name;
+        const console::screen::Done done = console::screen::step_of(seq);
+        EXPECT_EQ(done.step, expected[i].step) << written.name;
+        EXPECT_EQ(done.count, expected[i].count) << written.name;
+    }
+    // The clear is the three in a row, each whole.
+    std::string_view clear = console::echo::kClearScreen;
+    for (const Step step : {Step::home, Step::clear_window, Step::clear_kept}) {
+        const console::csi::Sequence seq = console::csi::parse(clear);
+        EXPECT_EQ(console::screen::step_of(seq).step, step);
+        clear.remove_prefix(seq.size);
+    }
+    EXPECT_TRUE(clear.empty());
+    // What the program does not write stays undone.
+    EXPECT_EQ(console::screen::step_of(console::csi::parse("\x1b[5J")).step, Step::none);
+    EXPECT_EQ(console::screen::step_of(console::csi::parse("\x1b[2C")).step, Step::none);
+}
+
+// The echo writes the listed sequences and no other.
+TEST(EscapeSequences, TheEchoWritesOnlyTheListedOnes) {
+    console::OutputBuffer out;
+    console::echo::Rows rows;
+    console::echo::start_at(rows, 10, 0);
+    for (int i = 0; i < 25; ++i) {
+        console::echo::put(rows, out, "x", 1);
+    }
+    console::echo::put(rows, out, "\xe4\xb8\x80", 2);
+    for (int i = 0; i < 27; ++i) {
+        console::echo::erase(rows, out);
+    }
+    console::echo::to_row_start(out, 4);
+    console::echo::to_column(out, 12);
+    console::echo::clear_row_rest(out);
+    console::echo::clear_screen_rest(out);
+    console::echo::clear_screen(out);
+    std::string_view text = out.view();
+    int sequences = 0;
+    for (std::size_t at = text.find('\x1b'); at != std::string_view::npos; at = text.find('\x1b')) {
+        text.remove_prefix(at);
+        const console::csi::Sequence seq = console::csi::parse(text);
+        ASSERT_TRUE(seq.complete) << text;
+        const std::string_view bytes = text.substr(0, seq.size);
+        // Moves up and to a column come with any number; the rest as listed.
+        const bool moves =
+            seq.introducer == '[' && (seq.final == 'A' || seq.final == 'G') && seq.plain && seq.fields == 1;
+        const bool listed = moves || std::any_of(console::echo::kWritten.begin(), console::echo::kWritten.end(),
+                                                 [&](const console::echo::Written& w) { return w.bytes == bytes; });
+        EXPECT_TRUE(listed) << bytes.substr(1);
+        ++sequences;
+        text.remove_prefix(seq.size);
+    }
+    EXPECT_GT(sequences, 5);
+}
+
 // The line editor of a terminal, over keys in memory: the words it gives
 // and what it shows.
 struct EditCase {
@@ -625,7 +742,7 @@ TEST(Editor, KeysTypedAheadAreShownAtThePromptsThatTakeThem) {
     int n = 0;
     for (const int expected : {2, 5, 3}) {
         console::printf(con, "n=");
-        ASSERT_EQ(console::scanf(con, n), Got::number);
+        ASSERT_EQ(console::scanf(con, n), Scanned::number);
         EXPECT_EQ(n, expected);
     }
     EXPECT_EQ(console::output(con), "cn=2 5\nn=n=3\n");
@@ -637,7 +754,7 @@ TEST(Editor, NoKeyIsTakenOnceCtrlDHasEndedTheInput) {
         "c",
         true);
     int n = 0;
-    ASSERT_EQ(console::scanf(con, n), Got::number);
+    ASSERT_EQ(console::scanf(con, n), Scanned::number);
     EXPECT_EQ(n, 5);
     EXPECT_EQ(console::getche(con), std::nullopt);
     EXPECT_EQ(console::output(con), "5");
@@ -647,8 +764,8 @@ TEST(Editor, AWordBeyondTheLimitIsNotANumberAndItsLineIsDropped) {
     const std::string keys = std::string(console::kLongestWord + 1, '1') + " 2\n3\n";
     Console con = console::in_memory(keys, true);
     int n = 0;
-    EXPECT_EQ(console::scanf(con, n), Got::not_a_number);
+    EXPECT_EQ(console::scanf(con, n), Scanned::not_a_number);
     console::drop_line(con);
-    ASSERT_EQ(console::scanf(con, n), Got::number);
+    ASSERT_EQ(console::scanf(con, n), Scanned::number);
     EXPECT_EQ(n, 3);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "dialogue/display.h"
 #include "dialogue/entry.h"
 
 namespace {

@@ -176,11 +176,11 @@ TEST(Layout, AValuesTextMadeBeforeIsWrittenAsTheValueIs) {
 }
 
 TEST(Layout, AKeptTemplateIsWrittenAsPrintfWritesIt) {
-    // One memo per template and values, from columns that repeat, change,
-    // wrap the text, or give it more bytes than a memo keeps.
+    // One cache per template and values, from columns that repeat, change,
+    // wrap the text, or give it more bytes than a cache keeps.
     constexpr int kLeast = -2147483647 - 1;
     struct Kept {
-        console::Memo memo;
+        console::CachedPrintf cache;
         std::string format;
         std::vector<int> values;
     };
@@ -188,29 +188,29 @@ TEST(Layout, AKeptTemplateIsWrittenAsPrintfWritesIt) {
         {{}, "e%d%d=\t", {1, 2}},        {{}, "e%d=\t", {9}}, {{}, "ab\ncd\t", {}}, {{}, "%d%%\t%d", {kLeast, 5}},
         {{}, "%d %d", {kLeast, kLeast}},
     };
-    const auto print = [](Console& con, Kept& k, bool through_memo) {
+    const auto print = [](Console& con, Kept& k, bool through_cache) {
         const std::vector<Arg> args(k.values.begin(), k.values.end());
-        if (through_memo) {
-            console::print_kept(con, k.memo, k.format, args.data(), args.size());
+        if (through_cache) {
+            console::print_and_cache(con, k.cache, k.format, args.data(), args.size());
         } else {
             console::print_with(con, k.format, args.data(), args.size());
         }
     };
     std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same columns every run
     const int columns[] = {0, 8, 72, 76, 79, 3, 64};
-    Console with_memo = console::in_memory("");
+    Console with_cache = console::in_memory("");
     Console without = console::in_memory("");
     for (int round = 0; round < 400; ++round) {
         // Reach a column: a line end, then that many dashes.
         const int column = columns[random() % std::size(columns)];
         Kept& k = kept[random() % kept.size()];
-        for (Console* con : {&with_memo, &without}) {
+        for (Console* con : {&with_cache, &without}) {
             console::put(*con, "\n");
             console::put(*con, std::string(static_cast<std::size_t>(column), '-'));
-            print(*con, k, con == &with_memo);
+            print(*con, k, con == &with_cache);
         }
-        ASSERT_EQ(console::output(with_memo), console::output(without)) << round;
-        ASSERT_EQ(with_memo.out.column, without.out.column) << round;
+        ASSERT_EQ(console::output(with_cache), console::output(without)) << round;
+        ASSERT_EQ(with_cache.out.column, without.out.column) << round;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "solver/filter.h"
 #include "solver/rank.h"
 
 namespace {
@@ -118,6 +120,9 @@ struct KindCase {
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     Entries kind;
 };
+
+// Named in gtest's listing and messages by its name, not by a dump of its bytes.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class KnownRank : public ::testing::TestWithParam<KindCase> {};
 
@@ -225,6 +230,8 @@ struct ExactCase {
     // cppcheck-suppress unusedStructMember ; read through GetParam()
     int rank_ab;
 };
+
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 class ExactRanks : public ::testing::TestWithParam<ExactCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ShownCase {
     std::string shown;        // from the top left to the cursor
     bool blank_after = true;  // nothing shows from the cursor on
 };
+
+// Named in gtest's listing and messages by its name, not by a dump of its bytes.
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
 
 class Shown : public ::testing::TestWithParam<ShownCase> {};
 

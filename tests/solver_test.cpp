@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct DetCase {
     float expected;
     bool negative_zero;
 };
+
+// Named in gtest's listing and messages by its name, not by a dump of its bytes.
+void PrintTo(const DetCase& c, std::ostream* os) { *os << c.name; }
 
 class DetTable : public ::testing::TestWithParam<DetCase> {};
 
@@ -152,6 +156,8 @@ struct VerdictCase {
     std::vector<float> b;
     solver::Verdict expected;
 };
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
 
 class VerdictTable : public ::testing::TestWithParam<VerdictCase> {};
 

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "console/echo.h"
+
 namespace console::terminal {
 
 namespace {
@@ -75,8 +77,7 @@ void on_end_signal(int signal_number) {
     end_open_line();
     restore_mode();
     if ((signal_number == SIGINT || signal_number == SIGQUIT) && screen_fd >= 0) {
-        static constexpr char kTitle[] = "\x1b]0;(Inactive cramer)\x07";
-        write_at_once(screen_fd, kTitle, sizeof kTitle - 1);
+        write_at_once(screen_fd, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
     }
     _exit(kExitBySignal);
 }
@@ -259,8 +260,6 @@ int key_of(const struct termios& mode, int index) {
 }
 
 }  // namespace
-
-KeySource key_source() { return keys::from_bytes; }
 
 bool is_terminal(int fd) { return isatty(fd) == 1; }
 

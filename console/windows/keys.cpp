@@ -4,9 +4,8 @@
 #include <string>
 
 #include "console/bytes.h"
-#include "console/console.h"
 #include "console/keys.h"
-#include "console/terminal.h"
+#include "console/state.h"
 
 // The keys of a Windows console, from its key events: what a key types
 // comes as UTF-16 whatever the keyboard and the console's code page, and a
@@ -151,6 +150,6 @@ Key from_events(Console& con) {
 
 }  // namespace
 
-KeySource terminal::key_source() { return from_events; }
+KeySource keys::source() { return from_events; }
 
 }  // namespace console

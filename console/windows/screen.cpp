@@ -6,14 +6,14 @@
 #include <atomic>
 #include <string_view>
 
-#include "console/bytes.h"
+#include "console/csi.h"
+#include "console/utf8.h"
 #include "console/widths.h"
+#include "console/windows/sequences.h"
 
 namespace console::screen {
 
 namespace {
-
-using bytes::is_continuation;
 
 // UTF-8 to the console's UTF-16, a piece at a time so that the memory
 // stays small whatever is written; a piece never ends inside a character.
@@ -21,10 +21,7 @@ bool write_text(HANDLE screen, std::string_view text) {
     constexpr std::size_t kPiece = 4096;
     std::array<wchar_t, kPiece> wide{};
     while (!text.empty()) {
-        std::size_t size = std::min(text.size(), kPiece);
-        while (size < text.size() && size > 1 && is_continuation(text[size])) {
-            --size;
-        }
+        const std::size_t size = utf8::whole_prefix(text, kPiece);
         const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(size), wide.data(),
                                               static_cast<int>(wide.size()));
         if (count <= 0) {
@@ -55,24 +52,25 @@ bool write_text(HANDLE screen, std::string_view text) {
 std::atomic<bool> wrap_waits{false};
 
 // A console without virtual-terminal processing: the escape sequences the
-// program writes, done by the console's calls. Control sequences are
-// ESC [ parameters final; a title (ESC ] ... BEL) and anything else are
-// dropped rather than shown as text.
+// program writes, done by the console's calls (sequences.h tells which).
+// Anything else is dropped rather than shown as text.
 class Legacy {
 public:
     explicit Legacy(HANDLE screen) : screen_(screen) {}
 
     bool write(std::string_view text) {
         while (!text.empty()) {
-            const std::size_t escape = text.find('\x1b');
+            const std::size_t escape = text.find(csi::kEscape);
             if (!write_lines(text.substr(0, escape))) {
                 return false;
             }
             if (escape == std::string_view::npos) {
                 return true;
             }
-            text.remove_prefix(escape + 1);
-            sequence(text);
+            text.remove_prefix(escape);
+            const csi::Sequence seq = csi::parse(text);
+            text.remove_prefix(seq.size);
+            control(step_of(seq));
         }
         return true;
     }
@@ -114,10 +112,7 @@ private:
         if (wrap_waits.exchange(false) && !write_text(screen_, "\n")) {
             return false;
         }
-        std::size_t last = run.size() - 1;
-        while (last > 0 && is_continuation(run[last])) {
-            --last;
-        }
+        const std::size_t last = utf8::last_character(run);
         if (!write_text(screen_, run.substr(0, last))) {
             return false;
         }
@@ -141,62 +136,36 @@ private:
         return true;
     }
 
-    // Takes one sequence (the part after ESC) off the front of `text`.
-    void sequence(std::string_view& text) {
-        if (text.empty()) {
+    // Every sequence done starts from where the cursor stands, on the full
+    // row.
+    void control(Done done) {
+        if (done.step == Step::none || done.step == Step::title) {
             return;
         }
-        const char kind = text.front();
-        text.remove_prefix(1);
-        if (kind == ']') {
-            const std::size_t end = text.find('\x07');
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-            return;
-        }
-        if (kind != '[') {
-            return;
-        }
-        int parameter = 0;
-        bool given = false;
-        while (!text.empty() && text.front() >= 0x20 && text.front() <= 0x3f) {
-            if (text.front() >= '0' && text.front() <= '9') {
-                parameter = std::min(parameter * 10 + (text.front() - '0'), 9999);
-                given = true;
-            }
-            text.remove_prefix(1);
-        }
-        if (text.empty()) {
-            return;
-        }
-        const char final_byte = text.front();
-        text.remove_prefix(1);
-        control(final_byte, given ? parameter : -1);
-    }
-
-    // Every sequence starts from where the cursor stands, on the full row.
-    void control(char final_byte, int parameter) {
         wrap_waits = false;
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (GetConsoleScreenBufferInfo(screen_, &info) == 0) {
             return;
         }
         COORD cursor = info.dwCursorPosition;
-        const SHORT count = static_cast<SHORT>(parameter < 1 ? 1 : parameter);
-        switch (final_byte) {
-            case 'H':  // the top left of the window (the only form written)
+        const auto count = static_cast<SHORT>(done.count);
+        switch (done.step) {
+            case Step::home:
                 cursor = {0, info.srWindow.Top};
                 break;
-            case 'A':
+            case Step::up:
                 cursor.Y = static_cast<SHORT>(std::max<int>(info.srWindow.Top, cursor.Y - count));
                 break;
-            case 'G':
+            case Step::to_column:
                 cursor.X = static_cast<SHORT>(std::min<int>(count, info.dwSize.X) - 1);
                 break;
-            case 'K':
+            case Step::clear_row_rest:
                 blank(cursor, static_cast<DWORD>(info.dwSize.X - cursor.X), info.wAttributes);
                 return;
-            case 'J':
-                clear(info, parameter);
+            case Step::clear_screen_rest:
+            case Step::clear_window:
+            case Step::clear_kept:
+                clear(info, done.step);
                 return;
             default:
                 return;
@@ -204,23 +173,19 @@ private:
         SetConsoleCursorPosition(screen_, cursor);
     }
 
-    // J blanks from the cursor to the window's end, 2J the window, 3J every
-    // line kept; after 3J the window shows the top of the buffer, where the
-    // cursor keeps its place.
-    void clear(const CONSOLE_SCREEN_BUFFER_INFO& info, int parameter) {
+    // After clearing every line kept the window shows the top of the
+    // buffer, where the cursor keeps its place.
+    void clear(const CONSOLE_SCREEN_BUFFER_INFO& info, Step step) {
         const SHORT width = info.dwSize.X;
-        if (parameter <= 0) {
+        if (step == Step::clear_screen_rest) {
             const COORD at = info.dwCursorPosition;
             const DWORD rows_below = static_cast<DWORD>(info.srWindow.Bottom - at.Y);
             blank(at, static_cast<DWORD>(width - at.X) + rows_below * static_cast<DWORD>(width), info.wAttributes);
             return;
         }
-        if (parameter == 2) {
+        if (step == Step::clear_window) {
             const SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
             blank({0, info.srWindow.Top}, static_cast<DWORD>(width) * static_cast<DWORD>(rows), info.wAttributes);
-            return;
-        }
-        if (parameter != 3) {
             return;
         }
         blank({0, 0}, static_cast<DWORD>(width) * static_cast<DWORD>(info.dwSize.Y), info.wAttributes);

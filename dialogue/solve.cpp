@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "dialogue/cramer_step.h"
+#include "dialogue/solve.h"
 
-#include "dialogue/entry.h"
+#include "dialogue/display.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
 

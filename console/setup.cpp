@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include <memory>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "console/state.h"
+#include "console/terminal.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+
+}  // namespace
+
+Console standard(const terminal::ProgramMode& mode) {
+    Console con;
+    con.in.fd = terminal::kStandardInput;
+    con.in.terminal = mode.active();
+    con.in.editor.keys = mode.keys();
+    con.in.editor.read_key = keys::source();
+    // Not filled: only what a read puts there is ever looked at.
+    con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
+    con.in.chunk_size = kChunk;
+    con.out.fd = terminal::kStandardOutput;
+    con.out.terminal = terminal::is_terminal(terminal::kStandardOutput);
+    if (con.in.terminal) {
+        if (terminal::same_terminal(terminal::kStandardInput, terminal::kStandardOutput)) {
+            con.out.keep_last_line = true;
+        } else {
+            con.in.editor.echo.fd = terminal::echo_fd(terminal::kStandardInput);
+            con.in.editor.echo.terminal = true;
+            if (terminal::is_pipe(terminal::kStandardOutput)) {
+                con.out.keep_last_line = true;
+                con.in.editor.output_through_pipe = true;
+                con.in.editor.ask_column = true;
+            }
+        }
+        const int width = terminal::screen_width(terminal::kStandardInput);
+        con.in.editor.width = width > 0 ? width : kWidth;
+    }
+    return con;
+}
+
+Console in_memory(std::string_view input, bool at_terminal) {
+    Console con;
+    con.in.pending = input;
+    con.in.start = input.data();
+    con.in.editor.read_key = keys::from_bytes;
+    if (at_terminal) {
+        con.in.terminal = true;
+        con.in.editor.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
+        con.out.terminal = true;
+    }
+    return con;
+}
+
+}  // namespace console

@@ -1,0 +1,45 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# include_graph.sh on small trees: it must name a circle through a header
+# and its source, and one through a platform folder's source, and pass a
+# tree whose includes only go down.
+#   include_graph_test.sh INCLUDE_GRAPH_SH
+set -euo pipefail
+script=${1:?include_graph.sh}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "include_graph_test: $*" >&2; exit 1; }
+
+tree() {  # tree NAME FILE:INCLUDE... : makes $work/NAME/room with those files
+    local dir=$work/$1 spec file included
+    shift
+    mkdir -p "$dir"
+    for spec in "$@"; do
+        file=${spec%%:*}
+        included=${spec#*:}
+        mkdir -p "$dir/$(dirname "$file")"
+        touch "$dir/$file"
+        [ -z "$included" ] || printf '#include "%s"\n' "$included" >>"$dir/$file"
+    done
+}
+
+# a.h <- b.cpp includes a.h; a.cpp includes b.h: a and b go round only as units.
+tree unit room/a.h: room/b.h: room/b.cpp:room/a.h room/a.cpp:room/b.h
+# t.h is implemented in room/posix/t.cpp, which includes u.h; u.cpp includes t.h.
+tree platform room/t.h: room/u.h: room/u.cpp:room/t.h room/posix/t.cpp:room/u.h
+# Down only, a platform folder with a header of its own included.
+tree down room/a.h: room/b.h:room/a.h room/b.cpp:room/b.h room/posix/b.cpp:room/posix/s.h room/posix/s.h:room/a.h \
+    room/posix/s.cpp:room/posix/s.h
+
+for name in unit platform; do
+    if out=$("$script" "$work/$name" room 2>&1); then
+        fail "the $name tree's circle passed: $out"
+    fi
+    case $name in
+        unit) want="room/a -> room/b -> room/a|room/b -> room/a -> room/b" ;;
+        platform) want="room/t -> room/u -> room/t|room/u -> room/t -> room/u" ;;
+    esac
+    grep -Eq "$want" <<<"$out" || fail "the $name tree's circle is not named: $out"
+done
+out=$("$script" "$work/down" room 2>&1) || fail "the tree without a circle failed: $out"
+echo "include_graph_test: circles named, none found where there is none"
