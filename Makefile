@@ -149,7 +149,7 @@ package-windows: windows
 # session against the POSIX program, and the program at Wine's console.
 WINE_TESTS = $(WINDOWS_BUILD)/wine-tests
 test-windows: windows
-	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target drive
+	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target drive widths
 	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
 	@test -f $(WINE_TESTS)/CMakeCache.txt || $(CMAKE) -S tests/wine -B $(WINE_TESTS) \

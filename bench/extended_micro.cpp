@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "solver/det_with.h"
 #include "solver/extended.h"
 
 namespace {
@@ -34,7 +33,7 @@ void det_of_order_nine(benchmark::State& state) {
     for (auto _ : state) {
         solver::Matrix c = matrices[next];  // det consumes its argument
         next = (next + 1) % matrices.size();
-        benchmark::DoNotOptimize(solver::det_with<Arithmetic>(c, solver::kMaxOrder));
+        benchmark::DoNotOptimize(Arithmetic::det(c, solver::kMaxOrder));
     }
 }
 BENCHMARK(det_of_order_nine<solver::X87>)->Name("det_of_order_nine/x87");

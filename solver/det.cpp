@@ -3,11 +3,10 @@
 
 #include <cmath>
 
-#include "solver/det_with.h"
 #include "solver/extended_chosen.h"
 
 namespace solver {
 
-float det(Matrix& a, int n) { return det_with<Extended>(a, n); }
+float det(Matrix& a, int n) { return Extended::det(a, n); }
 
 }  // namespace solver

@@ -24,6 +24,9 @@ struct X87 {
     // a * b and e / l in binary32.
     static float product(float a, float b);
     static float quotient(float e, float l);
+    // det over this arithmetic (solver/det_with.h), made where the steps
+    // above are defined, so that they are inlined into its loop.
+    static float det(Matrix& a, int n);
 };
 
 // The same bits from 64- and 128-bit integers and binary64, on any
@@ -34,6 +37,7 @@ struct Soft {
     static void condense_block(Matrix& a, int k);
     static float product(float a, float b);
     static float quotient(float e, float l);
+    static float det(Matrix& a, int n);
 };
 
 }  // namespace solver

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "solver/condense_block.h"
+#include "solver/det_with.h"
 #include "solver/extended.h"
 
 namespace solver {
@@ -319,5 +320,7 @@ float Soft::quotient(float e, float l) {
     const float c = e / l;
     return std::isnan(c) ? sse_nan(e, l) : c;
 }
+
+float Soft::det(Matrix& a, int n) { return det_with<Soft>(a, n); }
 
 }  // namespace solver

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "solver/condense_block.h"
+#include "solver/det_with.h"
 #include "solver/extended.h"
 
 namespace solver {
@@ -47,5 +48,7 @@ void X87::condense_block(Matrix& a, int k) { condense_in_place(a, k, row); }
 float X87::product(float a, float b) { return a * b; }
 
 float X87::quotient(float e, float l) { return e / l; }
+
+float X87::det(Matrix& a, int n) { return det_with<X87>(a, n); }
 
 }  // namespace solver

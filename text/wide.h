@@ -14,11 +14,17 @@ __extension__ using Wide = unsigned __int128;
 constexpr std::uint64_t low_half(Wide a) { return static_cast<std::uint64_t>(a); }
 constexpr std::uint64_t high_half(Wide a) { return static_cast<std::uint64_t>(a >> 64); }
 
-// The number of bits up to the highest set one; 0 for 0.
-constexpr int bit_length(std::uint64_t w) { return w != 0 ? 64 - __builtin_clzll(w) : 0; }
+// The number of bits up to the highest set one; w is not zero (the texts'
+// hot path asks no more).
+constexpr int bit_length(std::uint64_t w) { return 64 - __builtin_clzll(w); }
+// The same for 128 bits, where 0 has none.
 constexpr int bit_length(Wide a) {
     const std::uint64_t hi = high_half(a);
-    return hi != 0 ? 128 - __builtin_clzll(hi) : bit_length(low_half(a));
+    if (hi != 0) {
+        return 128 - __builtin_clzll(hi);
+    }
+    const std::uint64_t lo = low_half(a);
+    return lo != 0 ? 64 - __builtin_clzll(lo) : 0;
 }
 
 // 5^0 .. 5^kMaxPower: the scale factors of every decimal exponent a float

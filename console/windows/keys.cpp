@@ -10,12 +10,16 @@
 // The keys of a Windows console, from its key events: what a key types
 // comes as UTF-16 whatever the keyboard and the console's code page, and a
 // key that types nothing (arrows, page and function keys) has no character.
+// Some consoles give no character for a key that has one (Wine's Esc): it
+// is known by its key code.
 namespace console {
 
 namespace {
 
 constexpr wchar_t kCtrlZ = 0x1a;
 constexpr wchar_t kEscape = 0x1b;
+constexpr DWORD kAlt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+constexpr DWORD kCtrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
 
 constexpr bool is_high_surrogate(wchar_t unit) { return unit >= 0xd800 && unit <= 0xdbff; }
 constexpr bool is_low_surrogate(wchar_t unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
@@ -47,6 +51,39 @@ bool next_key_event(HANDLE input, KEY_EVENT_RECORD& key) {
     }
 }
 
+// The character of a key event; where the console gives none, the one of
+// its key code, and a letter's control character with Ctrl.
+wchar_t character_of(const KEY_EVENT_RECORD& event) {
+    if (event.uChar.UnicodeChar != 0) {
+        return event.uChar.UnicodeChar;
+    }
+    const WORD code = event.wVirtualKeyCode;
+    switch (code) {
+        case VK_ESCAPE:
+            return kEscape;
+        case VK_BACK:
+            return L'\b';
+        case VK_TAB:
+            return L'\t';
+        default:
+            break;
+    }
+    const bool ctrl_alone = (event.dwControlKeyState & kCtrl) != 0 && (event.dwControlKeyState & kAlt) == 0;
+    return ctrl_alone && code >= 'A' && code <= 'Z' ? static_cast<wchar_t>(code - 'A' + 1) : 0;
+}
+
+// A key pressed with Alt is ignored, as at a terminal, but for what AltGr
+// types (@, {, the euro sign on European keyboards): Windows reports it as
+// right Alt with left Ctrl, and its keyboards take Ctrl with Alt for it
+// too. A character typed as its code with Alt comes with Alt going up.
+bool ignored_for_alt(const KEY_EVENT_RECORD& event, wchar_t unit) {
+    const DWORD state = event.dwControlKeyState;
+    if ((state & kAlt) == 0 || (event.bKeyDown == 0 && event.wVirtualKeyCode == VK_MENU)) {
+        return false;
+    }
+    return (state & kCtrl) == 0 || unit < 0x20 || unit == 0x7f;
+}
+
 Key ended(Console& con) {
     con.in.ended = true;
     return Key{Key::Kind::end, {}};
@@ -71,7 +108,10 @@ Key from_events(Console& con) {
         return ended(con);
     }
     Key key{Key::Kind::character, {}};
-    wchar_t unit = event.uChar.UnicodeChar;
+    wchar_t unit = character_of(event);
+    if (ignored_for_alt(event, unit)) {
+        return Key{Key::Kind::ignored, {}};
+    }
     // A character beyond the first plane comes as two events, one for each
     // half of its surrogate pair; a half alone is no character.
     while (is_high_surrogate(unit)) {
@@ -80,7 +120,7 @@ Key from_events(Console& con) {
             con.in.closed = true;
             return ended(con);
         }
-        unit = event.uChar.UnicodeChar;
+        unit = character_of(event);
         if (is_low_surrogate(unit)) {
             const wchar_t pair[] = {high, unit};
             key.text = utf8_of(pair, 2);
@@ -89,8 +129,8 @@ Key from_events(Console& con) {
     }
     if (event.wVirtualKeyCode == VK_RETURN) {
         key = Key{Key::Kind::enter, "\n"};
-    } else if (event.wVirtualKeyCode == VK_BACK) {
-        key = Key{Key::Kind::erase, "\b"};
+    } else if (event.wVirtualKeyCode == VK_BACK || unit == L'\b') {
+        key = Key{Key::Kind::erase, "\b"};  // Backspace, and Ctrl+H as the console's own line editing has it
     } else if (unit == kCtrlZ) {
         return ended(con);
     } else if (unit == kEscape) {

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string_view>
 
 #include "console/csi.h"
 #include "console/utf8.h"
+#include "console/widths.h"
 #include "console/windows/sequences.h"
 
 namespace console::screen {
@@ -40,6 +42,15 @@ bool write_text(HANDLE screen, std::string_view text) {
     return true;
 }
 
+// A console without virtual-terminal processing wraps a row as soon as its
+// last column is written, where a terminal, whose sequences the program
+// writes, keeps the cursor in that column until the next character comes:
+// a carriage return, a backspace, a line end or a move then starts from
+// the full row, not from the one below. So the row's last character is
+// written without moving the cursor, and the wrap waits here, from one
+// write to the next; the control handler's line end writes too.
+std::atomic<bool> wrap_waits{false};
+
 // A console without virtual-terminal processing: the escape sequences the
 // program writes, done by the console's calls (sequences.h tells which).
 // Anything else is dropped rather than shown as text.
@@ -50,7 +61,7 @@ public:
     bool write(std::string_view text) {
         while (!text.empty()) {
             const std::size_t escape = text.find(csi::kEscape);
-            if (!write_text(screen_, text.substr(0, escape))) {
+            if (!write_lines(text.substr(0, escape))) {
                 return false;
             }
             if (escape == std::string_view::npos) {
@@ -65,10 +76,73 @@ public:
     }
 
 private:
+    // Text between sequences: runs of characters, and the control
+    // characters between them, which the console does itself.
+    bool write_lines(std::string_view text) {
+        while (!text.empty()) {
+            std::size_t run = 0;
+            while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 && text[run] != 0x7f) {
+                ++run;
+            }
+            if (!write_run(text.substr(0, run))) {
+                return false;
+            }
+            if (run == text.size()) {
+                return true;
+            }
+            // From the last column as from anywhere on the row; a bell
+            // leaves the cursor where it is.
+            if (text[run] != '\a') {
+                wrap_waits = false;
+            }
+            if (!write_text(screen_, text.substr(run, 1))) {
+                return false;
+            }
+            text.remove_prefix(run + 1);
+        }
+        return true;
+    }
+
+    // Characters alone: a waiting wrap is made first, and a last character
+    // that fills the row is written where the cursor stays.
+    bool write_run(std::string_view run) {
+        if (run.empty()) {
+            return true;
+        }
+        if (wrap_waits.exchange(false) && !write_text(screen_, "\n")) {
+            return false;
+        }
+        const std::size_t last = utf8::last_character(run);
+        if (!write_text(screen_, run.substr(0, last))) {
+            return false;
+        }
+        const std::string_view character = run.substr(last);
+        const int cells = character_width(character) == 2 ? 2 : 1;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(screen_, &info) == 0 || info.dwCursorPosition.X + cells != info.dwSize.X) {
+            return write_text(screen_, character);
+        }
+        std::array<wchar_t, 2> units{};
+        const int count = MultiByteToWideChar(CP_UTF8, 0, character.data(), static_cast<int>(character.size()),
+                                              units.data(), static_cast<int>(units.size()));
+        DWORD done = 0;
+        if (count <= 0 || WriteConsoleOutputCharacterW(screen_, units.data(), static_cast<DWORD>(count),
+                                                       info.dwCursorPosition, &done) == 0) {
+            return false;
+        }
+        FillConsoleOutputAttribute(screen_, info.wAttributes, static_cast<DWORD>(cells), info.dwCursorPosition, &done);
+        SetConsoleCursorPosition(screen_, {static_cast<SHORT>(info.dwSize.X - 1), info.dwCursorPosition.Y});
+        wrap_waits = true;
+        return true;
+    }
+
+    // Every sequence done starts from where the cursor stands, on the full
+    // row.
     void control(Done done) {
         if (done.step == Step::none || done.step == Step::title) {
             return;
         }
+        wrap_waits = false;
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (GetConsoleScreenBufferInfo(screen_, &info) == 0) {
             return;

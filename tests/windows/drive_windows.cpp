@@ -16,7 +16,12 @@
 //                  Backspace, \t Tab, \e Esc, \z Ctrl+Z, \c Ctrl+C, \\ a
 //                  backslash
 //   key=NAME       up, down, left, right, pageup, pagedown, home, end, f1,
-//                  f5, insert, delete
+//                  f5, insert, delete, and escape with no character (as
+//                  Wine's console gives it)
+//   alt=TEXT       the characters of TEXT pressed with the left Alt held
+//   altgr=KC       the key K (a letter) with AltGr (right Alt and left
+//                  Ctrl), typing the character C
+//   ctrl=K         the letter K with Ctrl: its control character
 //   held=N,C       the key of character C held down: one event, N repeats
 //   altcode=C      C typed as its code with Alt on the numeric keypad
 //   wait=TEXT      until TEXT is on the screen after what the last wait found
@@ -29,6 +34,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -68,24 +75,25 @@ struct Press {
     DWORD state;
 };
 
+enum class Way { down_and_up, down, up };
+
 // A key going down (`repeats` times over, in the one event a console
-// makes of a key held down) and up again; with `down` false, only the key
-// going up.
-void press(HANDLE input, const Press& p, WORD repeats = 1, bool down = true) {
+// makes of a key held down) and up again, or only one of the two.
+void press(HANDLE input, const Press& p, WORD repeats = 1, Way way = Way::down_and_up) {
     INPUT_RECORD records[2]{};
     for (int i = 0; i < 2; ++i) {
         records[i].EventType = KEY_EVENT;
         KEY_EVENT_RECORD& event = records[i].Event.KeyEvent;
-        event.bKeyDown = i == 0 && down ? TRUE : FALSE;
+        event.bKeyDown = i == 0 && way != Way::up ? TRUE : FALSE;
         event.wRepeatCount = i == 0 ? repeats : 1;
         event.wVirtualKeyCode = p.key;
         event.wVirtualScanCode = p.scan;
         event.uChar.UnicodeChar = p.unit;
         event.dwControlKeyState = p.state;
     }
-    const DWORD count = down ? 2 : 1;
+    const DWORD count = way == Way::down_and_up ? 2 : 1;
     DWORD written = 0;
-    if (WriteConsoleInputW(input, down ? records : records + 1, count, &written) == 0 || written != count) {
+    if (WriteConsoleInputW(input, way == Way::up ? records + 1 : records, count, &written) == 0 || written != count) {
         fail("WriteConsoleInputW");
     }
 }
@@ -100,7 +108,7 @@ void alt_code(HANDLE input, wchar_t unit) {
     if (WriteConsoleInputW(input, &alt, 1, &written) == 0 || written != 1) {
         fail("WriteConsoleInputW");
     }
-    press(input, {VK_MENU, 0x38, unit, 0}, 1, false);
+    press(input, {VK_MENU, 0x38, unit, 0}, 1, Way::up);
 }
 
 Press press_of(wchar_t unit) {
@@ -124,6 +132,31 @@ Press press_of(wchar_t unit) {
     const WORD key = scan == -1 ? 0 : static_cast<WORD>(scan & 0xff);
     const DWORD state = scan != -1 && (scan & 0x100) != 0 ? SHIFT_PRESSED : 0;
     return {key, static_cast<WORD>(key == 0 ? 0 : MapVirtualKeyW(key, MAPVK_VK_TO_VSC)), unit, state};
+}
+
+// A key with modifier keys held, as a console reports it: each modifier
+// going down, the key with their state, the modifiers going up.
+void with_modifiers(HANDLE input, Press p, std::initializer_list<Press> modifiers) {
+    DWORD state = 0;
+    for (const Press& modifier : modifiers) {
+        state |= modifier.state;
+        press(input, {modifier.key, modifier.scan, 0, state}, 1, Way::down);
+    }
+    p.state |= state;
+    press(input, p);
+    for (const Press& modifier : modifiers) {
+        state &= ~modifier.state;
+        press(input, {modifier.key, modifier.scan, 0, state}, 1, Way::up);
+    }
+}
+
+constexpr Press kLeftAlt{VK_MENU, 0x38, 0, LEFT_ALT_PRESSED};
+constexpr Press kRightAlt{VK_MENU, 0x38, 0, RIGHT_ALT_PRESSED | ENHANCED_KEY};
+constexpr Press kLeftCtrl{VK_CONTROL, 0x1d, 0, LEFT_CTRL_PRESSED};
+
+Press letter_key(wchar_t letter, wchar_t unit) {
+    const auto key = static_cast<WORD>(std::towupper(letter));
+    return {key, static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)), unit, 0};
 }
 
 void type(HANDLE input, const std::wstring& text) {
@@ -163,6 +196,7 @@ void special(HANDLE input, const std::wstring& name) {
         {L"delete", VK_DELETE, 0x53, ENHANCED_KEY},
         {L"f1", VK_F1, 0x3b, 0},
         {L"f5", VK_F5, 0x3f, 0},
+        {L"escape", VK_ESCAPE, 0x01, 0},
     };
     const Named* const named =
         std::find_if(std::begin(kNamed), std::end(kNamed), [&](const Named& n) { return name == n.name; });
@@ -262,6 +296,16 @@ int wmain(int argc, wchar_t** argv) {
             type(input, value);
         } else if (name == L"key") {
             special(input, value);
+        } else if (name == L"alt") {
+            for (const wchar_t unit : value) {
+                with_modifiers(input, press_of(unit), {kLeftAlt});
+            }
+        } else if (name == L"altgr") {
+            // Windows reports AltGr as the left Ctrl going down, then the right Alt.
+            with_modifiers(input, letter_key(value.at(0), value.at(1)), {kLeftCtrl, kRightAlt});
+        } else if (name == L"ctrl") {
+            const wchar_t letter = std::towupper(value.at(0));
+            with_modifiers(input, letter_key(letter, static_cast<wchar_t>(letter - L'A' + 1)), {kLeftCtrl});
         } else if (name == L"held") {
             const std::size_t comma = value.find(L',');
             press(input, press_of(value.at(comma + 1)), static_cast<WORD>(std::stoi(value.substr(0, comma))));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,6 +209,100 @@ TEST(WindowsConsole, AWideCharacterOrACombinedOneIsOneKeyAndOneErasure) {
     EXPECT_NE(seen.screen.find("7\nMatrix A:\ne11=\n"), std::string::npos) << seen.screen;
     EXPECT_EQ(count(seen.screen, "Not a number"), 0U) << seen.screen;
     EXPECT_EQ(count(seen.screen, "at most 9"), 0U) << seen.screen;
+}
+
+// Keys at the prompt of a number (the one element of an order-1 system),
+// written as key events as the console makes them, then Enter; then the
+// line shown and the number read, or "Not a number".
+struct NumberLine {
+    const char* name;
+    std::vector<std::string> steps;
+    std::string shown;  // after the prompt, to the line's end; empty: not checked
+    const char* read;   // nullptr: not a number
+    int columns;
+};
+
+// A line that fills the row: the prompt takes 8 of its columns.
+std::string zeros_to_edge(int columns, int more) {
+    return std::string(static_cast<std::size_t>(columns - 8 + more), '0');
+}
+
+std::vector<NumberLine> number_lines() {
+    return {
+        {"AnAccentedLetterAtTheStart", {"keys=\xc3\xa9\xe4\xb8\xad"}, "\xc3\xa9\xe4\xb8\xad", nullptr, 100},
+        {"AnAccentedLetterErased", {"keys=7\xc3\xa9\\b3"}, "73", "73", 100},
+        {"ACombiningMarkAfterALetter", {"keys=4e\xcc\x81"}, "4e\xcc\x81", nullptr, 100},
+        // Wine's console gives the mark a cell of its own: what it shows of the
+        // erasure is its own.
+        {"ACombiningMarkErasedWithItsLetter", {"keys=4e\xcc\x81\\b2"}, "", "42", 100},
+        {"EscByItsKeyCode", {"keys=99", "key=escape", "keys=4"}, "4", "4", 100},
+        {"AltWithADigitIgnored", {"keys=1", "alt=2", "keys=3"}, "13", "13", 100},
+        {"AltGrTypes", {"keys=5", "altgr=q@"}, "5@", nullptr, 100},
+        {"CtrlHErases", {"keys=12", "ctrl=h", "keys=5"}, "15", "15", 100},
+        {"BackspaceAtTheRightEdge", {"keys=" + zeros_to_edge(100, 0) + "\\b4"}, zeros_to_edge(100, -1) + "4", "4", 100},
+        {"BackspaceAtTheRightEdgeOf80",
+         {"keys=" + zeros_to_edge(80, 0) + "\\b4"},
+         zeros_to_edge(80, -1) + "4",
+         "4",
+         80},
+        {"BackspaceBackAcrossTheEdge",
+         {"keys=" + zeros_to_edge(80, 1) + "\\b\\b4"},
+         zeros_to_edge(80, -1) + "4",
+         "4",
+         80},
+        {"ALineToTheEdge", {"keys=" + zeros_to_edge(80, -1) + "4"}, zeros_to_edge(80, -1) + "4", "4", 80},
+    };
+}
+
+void PrintTo(const NumberLine& row, std::ostream* out) { *out << row.name; }
+
+class NumberLineKeys : public ::testing::TestWithParam<NumberLine> {};
+
+TEST_P(NumberLineKeys, ShowTheLineThatIsRead) {
+    const NumberLine& row = GetParam();
+    std::vector<std::string> steps = {"keys=1\\n", "start", "wait=e11="};
+    steps.insert(steps.end(), row.steps.begin(), row.steps.end());
+    // An element that is not a number is asked again.
+    steps.emplace_back(row.read != nullptr ? "keys=\\n1\\n" : "keys=\\n5\\n1\\n");
+    steps.emplace_back(cat({"wait=", kMenu}));
+    steps.emplace_back("keys=\\z");
+    wine::Console console(steps, 120, row.columns);
+    const wine::Seen seen = console.finish();
+    ASSERT_EQ(seen.status, 0) << console.terminal();
+    const std::string after = row.read != nullptr ? "\nMatrix B:\n" : "\nNot a number, please type it again.\n";
+    if (!row.shown.empty()) {
+        EXPECT_NE(seen.screen.find(cat({"\ne11=    ", row.shown, after})), std::string::npos) << seen.screen;
+    }
+    if (row.read != nullptr) {
+        EXPECT_NE(seen.screen.find(cat({"\nx[1]=   1/", row.read, "="})), std::string::npos) << seen.screen;
+        EXPECT_EQ(count(seen.screen, "Not a number"), 0U) << seen.screen;
+    } else {
+        EXPECT_EQ(count(seen.screen, "Not a number"), 1U) << seen.screen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, NumberLineKeys, ::testing::ValuesIn(number_lines()),
+                         [](const ::testing::TestParamInfo<NumberLine>& info) { return std::string(info.param.name); });
+
+TEST(WindowsConsole, AtTheMenuAltKeysAreIgnoredAndEscIsAWrongOption) {
+    // Alt+c and Alt+h as Wine gives them from the terminal (ESC c, ESC h),
+    // then Esc as the key code alone.
+    wine::Console console({"keys=0\\n", "start", cat({"wait=", kMenu}), "mark=menu", "sleep=500", "key=escape",
+                           "wait=No way!", cat({"wait=", kMenu}), "keys=a", "wait=E-mail: solver@example.org",
+                           cat({"wait=", kMenu}), "keys=\\z"});
+    ASSERT_TRUE(console.wait_for_mark("menu")) << console.terminal();
+    console.type(
+        "\x1b"
+        "c");
+    console.type(
+        "\x1b"
+        "h");
+    const wine::Seen seen = console.finish();
+    ASSERT_EQ(seen.status, 0) << console.terminal();
+    EXPECT_EQ(count(seen.screen, "No way! You choose the wrong option."), 1U) << seen.screen;
+    EXPECT_EQ(count(seen.screen, "Solving Equation System Linear AX=B"), 1U) << seen.screen;
+    EXPECT_EQ(count(seen.screen, "After you meet the demand"), 1U) << seen.screen;  // the instructions, once
+    EXPECT_NE(seen.screen.find(cat({kMenu, "a\n\n", kStars})), std::string::npos) << seen.screen;
 }
 
 TEST(WindowsConsole, TheClearBlanksEveryLineTheConsoleKept) {

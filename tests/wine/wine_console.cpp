@@ -49,12 +49,12 @@ std::string windows_path(std::string path) {
     return "Z:" + path;
 }
 
-Console::Console(const std::vector<std::string>& steps, int rows) : result_(unique_result()) {
+Console::Console(const std::vector<std::string>& steps, int rows, int columns) : result_(unique_result()) {
     std::vector<std::string> words = {WINE, DRIVE_EXE, windows_path(result_), windows_path(CRAMER_EXE)};
     words.insert(words.end(), steps.begin(), steps.end());
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = 100;
+    size.ws_col = static_cast<unsigned short>(columns);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ < 0) {
         throw std::runtime_error("forkpty");

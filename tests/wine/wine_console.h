@@ -27,8 +27,8 @@ struct Seen {
 class Console {
 public:
     // drive.exe with `steps` (see tests/windows/drive_windows.cpp), the
-    // program cramer.exe, at a terminal of `rows` rows of 100 columns.
-    explicit Console(const std::vector<std::string>& steps, int rows = 120);
+    // program cramer.exe, at a terminal of `rows` rows of `columns` columns.
+    explicit Console(const std::vector<std::string>& steps, int rows = 120, int columns = 100);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
