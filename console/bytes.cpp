@@ -42,11 +42,17 @@ Refilled fill(Console& con, bool events) {
     // Whatever `pending` viewed is used up: its last byte goes before the next.
     in.cr_before_start = follows_cr(in);
     for (;;) {
-        if (events && in.terminal && terminal::take_resumed(in.fd)) {
-            return Refilled::resumed;
-        }
-        if (events && terminal::take_resized() && in.terminal) {
-            return Refilled::resized;
+        if (events && in.terminal) {
+            switch (terminal::wait_for_keys(in.fd)) {
+                case terminal::Wake::resumed:
+                    return Refilled::resumed;
+                case terminal::Wake::resized:
+                    return Refilled::resized;
+                case terminal::Wake::input:
+                    break;
+            }
+        } else if (events) {
+            (void)terminal::take_resized();  // no terminal's width to lay out at
         }
         const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
         if (got > 0) {

@@ -88,6 +88,17 @@ bool take_resumed(int fd);
 // Whether the terminal's size has changed since the last call (SIGWINCH).
 bool take_resized();
 
+// What ended a wait for keys.
+enum class Wake { input, resumed, resized };
+
+// Waits until the terminal on fd has input, or the program has been resumed
+// in its foreground, or the terminal's size has changed, and tells which,
+// taking the news as take_resumed and take_resized do. A resume or a resize
+// that comes just as the wait begins ends it too. In the background after
+// a resume it returns `input`: the read then waits, stopped, for the
+// foreground.
+Wake wait_for_keys(int fd);
+
 // The columns of the terminal on fd; 0 when it does not tell.
 int screen_width(int fd);
 

@@ -419,6 +419,43 @@ bool take_resized() {
     return true;
 }
 
+Wake wait_for_keys(int fd) {
+    // The signals that bring the news are held back from the look at their
+    // flags until the wait has begun: one that came in between would leave
+    // a plain read asleep, the screen not drawn again until the next key.
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : {SIGTSTP, SIGCONT, SIGWINCH}) {
+        sigaddset(&held, signal_number);
+    }
+    sigset_t before;
+    const bool holding = sigprocmask(SIG_BLOCK, &held, &before) == 0;
+    Wake wake = Wake::input;
+    for (;;) {
+        if (take_resumed(fd)) {
+            wake = Wake::resumed;
+            break;
+        }
+        if (take_resized()) {
+            wake = Wake::resized;
+            break;
+        }
+        if (!holding || resumed != 0) {
+            break;
+        }
+        struct pollfd watch {};
+        watch.fd = fd;
+        watch.events = POLLIN;
+        if (ppoll(&watch, 1, nullptr, &before) >= 0 || errno != EINTR) {
+            break;
+        }
+    }
+    if (holding) {
+        (void)sigprocmask(SIG_SETMASK, &before, nullptr);
+    }
+    return wake;
+}
+
 int screen_width(int fd) {
     struct winsize size {};
     return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;

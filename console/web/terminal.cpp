@@ -101,6 +101,14 @@ bool take_resumed(int /*fd*/) { return false; }
 
 bool take_resized() { return cramer_web_take_resized() != 0; }
 
+// The read itself waits for the keys.
+Wake wait_for_keys(int fd) {
+    if (take_resumed(fd)) {
+        return Wake::resumed;
+    }
+    return take_resized() ? Wake::resized : Wake::input;
+}
+
 int screen_width(int fd) { return cramer_web_columns(fd); }
 
 bool is_pipe(int fd) { return cramer_web_is_pipe(fd) != 0; }

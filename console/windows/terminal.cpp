@@ -266,6 +266,14 @@ bool take_resumed(int /*fd*/) { return false; }
 // line is not drawn again.
 bool take_resized() { return false; }
 
+// The read itself waits for the keys.
+Wake wait_for_keys(int fd) {
+    if (take_resumed(fd)) {
+        return Wake::resumed;
+    }
+    return take_resized() ? Wake::resized : Wake::input;
+}
+
 // The console's screen buffer, whose rows the console wraps at.
 int screen_width(int /*fd*/) {
     const HANDLE screen = open_screen();
