@@ -10,22 +10,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
+
+#include "matrix_draw.h"
 
 namespace extended_steps {
 
-inline float from_bits(std::uint32_t bits) {
-    float v = 0.0F;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-inline std::uint32_t bits(float v) {
-    std::uint32_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using matrix_draw::bits;
+using matrix_draw::from_bits;
 
 enum class Kind {
     any_finite,         // every binade, either sign

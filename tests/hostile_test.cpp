@@ -30,16 +30,6 @@ using checks::ends_with;
 
 std::string start_screen() { return checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"); }
 
-TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
-    const long bound = memory_bound_kib();
-    EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, bound);
-}
-
-TEST(HugeInput, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
-    const long bound = memory_bound_kib();
-    EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, bound);
-}
-
 TEST(HugeInput, AWordBeyondTheLimitIsNotANumberAndItsLineIsSkipped) {
     // 1 MiB of digits still reads as a number; one more digit does not.
     const std::string limit(std::size_t{1} << 20, '1');
@@ -148,14 +138,6 @@ TEST(OrderWords, EachIsTakenAsTheOrderItSaysOrRefused) {
             EXPECT_TRUE(ends_with(result.output, tail)) << c.word;
         }
     }
-}
-
-TEST(Streams, AnEmptyStdinEndsAtTheFirstPrompt) {
-    const process::Result result =
-        process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, start_screen());
-    EXPECT_EQ(result.errors, "");
 }
 
 // No stdin at all, or one that cannot be read, is an error and not the end

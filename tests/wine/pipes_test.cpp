@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The Windows program through pipes and files, under Wine: the POSIX
-// program's bytes and exit statuses, and memory bounded whatever the input.
-// Wine itself takes memory of its own: a run is measured against the same
-// program on an empty input.
+// The Windows program through pipes and files, under Wine, where it is
+// Wine's own: an unreadable stdin's error, and a bench session against the
+// POSIX program's bytes. The pipe cases every build shares are in
+// tests/pipe_input_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -11,33 +11,10 @@
 #include <string>
 
 #include "bench_session.h"
-#include "huge_input.h"
 #include "process.h"
 #include "text_checks.h"
 
 namespace {
-
-// As the POSIX tests allow the program itself, above where it rests under
-// Wine; taken before the run.
-long memory_bound_kib() { return huge_input::memory_bound_kib(CRAMER_BINARY, true); }
-
-TEST(HugeInputUnderWine, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
-    const long bound = memory_bound_kib();
-    EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, bound);
-}
-
-TEST(HugeInputUnderWine, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
-    const long bound = memory_bound_kib();
-    EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, bound);
-}
-
-TEST(StreamsUnderWine, AnEmptyStdinEndsAtTheFirstPrompt) {
-    const process::Result result =
-        process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, checks::file_text(std::string(TRANSCRIPT_DIR) + "/start_and_end_of_input.out"));
-    EXPECT_EQ(result.errors, "");
-}
 
 // Wine gives a closed stdin as a handle that, like a directory's, cannot
 // be read (ERROR_INVALID_FUNCTION): the dialogue up to its first read,
