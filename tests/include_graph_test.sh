@@ -11,12 +11,12 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "include_graph_test: $*" >&2; exit 1; }
 
 tree() {  # tree NAME FILE:INCLUDE... : makes $work/NAME/room with those files
-    local dir=$work/$1 spec file included
+    local dir=$work/$1 entry file included
     shift
     mkdir -p "$dir"
-    for spec in "$@"; do
-        file=${spec%%:*}
-        included=${spec#*:}
+    for entry in "$@"; do
+        file=${entry%%:*}
+        included=${entry#*:}
         mkdir -p "$dir/$(dirname "$file")"
         touch "$dir/$file"
         [ -z "$included" ] || printf '#include "%s"\n' "$included" >>"$dir/$file"
