@@ -51,8 +51,6 @@ Refilled fill(Console& con, bool events) {
                 case terminal::Wake::input:
                     break;
             }
-        } else if (events) {
-            (void)terminal::take_resized();  // no terminal's width to lay out at
         }
         const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
         if (got > 0) {
