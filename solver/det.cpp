@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "solver/det.h"
 
-#include <cmath>
-
 #include "solver/extended_chosen.h"
 
 namespace solver {
