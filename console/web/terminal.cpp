@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "console/echo.h"
 #include "console/terminal.h"
 #include "console/web/host.h"
 
@@ -29,8 +30,7 @@ bool at_line_start = true;
         if (!at_line_start) {
             (void)cramer_web_write(screen, "\n", 1);
         }
-        static constexpr char kTitle[] = "\x1b]0;(Inactive cramer)\x07";
-        (void)cramer_web_write(screen, kTitle, sizeof kTitle - 1);
+        (void)cramer_web_write(screen, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
     }
     _exit(kExitBySignal);
 }
