@@ -39,6 +39,8 @@ case "$(uname -m)" in
       # An object left from a source since removed is no part of the program.
       room=${o#"$build"/}
       room=${room%%/CMakeFiles/*}
+      # The tests' own library (tests/support) is no room of the program.
+      case $room in */*) continue ;; esac
       source=${o#*/cramer*.dir/}
       [ -f "$source_dir/$room/${source%.o}" ] || continue
       readelf -n "$o" | grep -q 'x86 feature: IBT, SHSTK' || fail "no IBT/SHSTK marks: $o"
