@@ -8,31 +8,16 @@
 
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "tables.h"
 
 namespace {
 
 using solver::Matrix;
 using solver::Vector;
 
-using Rows = std::vector<std::vector<float>>;
-
-Matrix matrix(const Rows& rows) {
-    Matrix a{};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = 0; j < rows[i].size(); ++j) {
-            a[i + 1][j + 1] = rows[i][j];
-        }
-    }
-    return a;
-}
-
-Vector vector(const std::vector<float>& values) {
-    Vector v{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        v[i + 1] = values[i];
-    }
-    return v;
-}
+using tables::matrix;
+using tables::Rows;
+using tables::vector;
 
 TEST(Substitute, ReplacesOneColumnByB) {
     const Matrix a = matrix({{1, 1}, {2, -1}});

@@ -20,6 +20,7 @@
 #include "matrix_draw.h"
 #include "solver/det.h"
 #include "solver/extended_chosen.h"
+#include "tables.h"
 #include "text/numbers.h"
 
 namespace {
@@ -145,17 +146,8 @@ TEST(Det, KeepsEveryBitOfTheEliminationThroughScratchTables) {
 
 // The cases det must meet, each by its own matrix.
 
-using Rows = std::vector<std::vector<float>>;
-
-Matrix matrix(const Rows& rows) {
-    Matrix a{};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = 0; j < rows[i].size(); ++j) {
-            a[i + 1][j + 1] = rows[i][j];
-        }
-    }
-    return a;
-}
+using tables::matrix;
+using tables::Rows;
 
 struct DetCase {
     // cppcheck-suppress unusedStructMember ; names the generated test
