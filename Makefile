@@ -131,7 +131,7 @@ lint: configure
 	@if [ -f $(WEB_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WEB_BUILD) \
 	  --checks=-performance-trivially-destructible console/web/*.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
-	  --error-exitcode=1 --inline-suppr --quiet -I . text console dialogue solver tests fuzz
+	  --error-exitcode=1 --inline-suppr --quiet -I . -I tests/support text console dialogue solver tests fuzz
 
 # Windows, cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64-posix) into
 # build-windows/: the program alone, then the zip of it.
@@ -165,7 +165,7 @@ WEB_BUILD ?= build-web
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 WEB_TOOLS = emcc:emscripten node:nodejs npm:npm
 web:
-	@need_who="make web"; . tests/need.sh; for t in $(WEB_TOOLS); do need "$${t%%:*}" "$${t#*:}"; done
+	@need_who="make web"; . tests/tools/need.sh; for t in $(WEB_TOOLS); do need "$${t%%:*}" "$${t#*:}"; done
 	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) $(CMAKE) -S . -B $(WEB_BUILD) \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release
 	$(WEB_ENV) $(CMAKE) --build $(WEB_BUILD) -j $(JOBS) --target cramer_page
@@ -175,7 +175,7 @@ web:
 # against the POSIX program under tmux (tmux).
 WEB_TESTS = $(WEB_BUILD)/web-tests
 test-web: web
-	@need_who="make test-web"; . tests/need.sh; need chromium chromium; need tmux tmux
+	@need_who="make test-web"; . tests/tools/need.sh; need chromium chromium; need tmux tmux
 	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
 	@test -f $(WEB_TESTS)/CMakeCache.txt || $(CMAKE) -S tests/web -B $(WEB_TESTS) \

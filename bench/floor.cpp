@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/shown.h"
+#include "shown.h"
 #include "solver/filter.h"
 #include "solver/rank.h"
 #include "text/numbers.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/shown.h"
 #include "console/console.h"
 #include "dialogue/dialogue.h"
+#include "shown.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
 

@@ -15,8 +15,8 @@ read -ra cmake_flags <<<"${BENCH_CMAKE_FLAGS-}"
 
 # shellcheck disable=SC2034 # need.sh's prefix for its line
 need_who="make bench"
-# shellcheck source=tests/need.sh
-. tests/need.sh
+# shellcheck source=tests/tools/need.sh
+. tests/tools/need.sh
 for t in "${tools[@]}"; do
   need "${t%%:*}" "${t#*:}"
 done

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/harness.h"
+#include "harness.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     harness::tell_reached_at_exit();

@@ -7,7 +7,7 @@
 // dialogue's do, and number reads and key reads take turns.
 //
 // After every line and every key read, a terminal model of what was
-// written (tests/screen.h) must show exactly the line the reader takes, at the
+// written (tests/support/screen.h) must show exactly the line the reader takes, at the
 // cursor where the line began, with nothing before it changed and nothing
 // after it left over; the line holds only characters that were typed; and
 // every number read is a word of that line, read as the C library reads it.
@@ -25,9 +25,9 @@
 
 #include "console/console.h"
 #include "console/editor.h"
-#include "fuzz/harness.h"
+#include "harness.h"
 #include "number_oracle.h"
-#include "tests/screen.h"
+#include "screen.h"
 
 namespace harness::editing {
 

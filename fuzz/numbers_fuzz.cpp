@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "fuzz/harness.h"
+#include "harness.h"
 #include "number_oracle.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/harness.h"
+#include "harness.h"
 
 namespace {
 

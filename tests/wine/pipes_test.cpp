@@ -2,7 +2,7 @@
 // The Windows program through pipes and files, under Wine, where it is
 // Wine's own: an unreadable stdin's error, and a bench session against the
 // POSIX program's bytes. The pipe cases every build shares are in
-// tests/pipe_input_test.cpp.
+// tests/program/pipe_input_test.cpp.
 
 #include <gtest/gtest.h>
 

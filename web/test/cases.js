@@ -11,7 +11,7 @@ const path = require('path');
 // The example session of the README: each line after its prompt.
 const example = [{ type: '2\n' }, { type: '1 1\n' }, { type: '2 -1\n' }, { type: '3\n' }, { type: '0\n' }];
 
-const nineByNine = fs.readFileSync(path.join(__dirname, '../../tests/transcripts/nine_unknowns.in'), 'utf8');
+const nineByNine = fs.readFileSync(path.join(__dirname, '../../tests/program/transcripts/nine_unknowns.in'), 'utf8');
 
 // What the page does with keys that are the browser's: whether the widget
 // left each keydown to the browser (not cancelled).

@@ -18,17 +18,17 @@ namespace {
 // on an empty input there.
 long memory_bound_kib() { return huge_input::memory_bound_kib(CRAMER_BINARY, CRAMER_HOSTED != 0); }
 
-TEST(HugeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
+TEST(PipeInput, ASixtyFourMebibyteLineIsReadWholeInBoundedMemory) {
     const long bound = memory_bound_kib();
     EXPECT_LT(huge_input::sixty_four_mebibyte_line(CRAMER_BINARY).peak_rss_kib, bound);
 }
 
-TEST(HugeInput, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
+TEST(PipeInput, AGibibyteOfZeroBytesIsOneWordTooLongInBoundedMemory) {
     const long bound = memory_bound_kib();
     EXPECT_LT(huge_input::gibibyte_of_zero_bytes(CRAMER_BINARY).peak_rss_kib, bound);
 }
 
-TEST(Streams, AnEmptyStdinEndsAtTheFirstPrompt) {
+TEST(PipeInput, AnEmptyStdinEndsAtTheFirstPrompt) {
     const process::Result result =
         process::run_with(CRAMER_BINARY, "", process::Input::null_device, process::Output::pipe);
     EXPECT_EQ(result.status, 0);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Writes tests/extended_table.h's vectors from the x87 itself (make
+// Writes tests/support/extended_table.h's vectors from the x87 itself (make
 // extended_table_make in a build where long double is the x87's, then run
 // it): hand-made ties, signs of zero, infinities and NaNs, then steps of
 // every kind from a fixed seed, those the binary64 estimate cannot decide

@@ -10,13 +10,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "matrix_draw.h"
 #include "solver/det.h"
 #include "solver/extended_chosen.h"
+#include "tables.h"
+#include "text/numbers.h"
 
 namespace {
 
@@ -137,6 +142,99 @@ TEST(Det, KeepsEveryBitOfTheEliminationThroughScratchTables) {
     // The sample reaches the delicate results, not only ordinary ones.
     EXPECT_GT(zero_results, 1000);
     EXPECT_GT(non_finite_results, 1000);
+}
+
+// The cases det must meet, each by its own matrix.
+
+using tables::matrix;
+using tables::Rows;
+
+struct DetCase {
+    // cppcheck-suppress unusedStructMember ; names the generated test
+    const char* name;
+    int n;
+    Rows rows;
+    float expected;
+    bool negative_zero;
+};
+
+// Named in gtest's listing and messages by its name, not by a dump of its bytes.
+void PrintTo(const DetCase& c, std::ostream* os) { *os << c.name; }
+
+class DetTable : public ::testing::TestWithParam<DetCase> {};
+
+TEST_P(DetTable, GivesTheDeterminant) {
+    const DetCase& c = GetParam();
+    Matrix a = matrix(c.rows);
+    const float d = solver::det(a, c.n);
+    EXPECT_EQ(d, c.expected);
+    if (c.expected == 0.0F) {
+        EXPECT_EQ(std::signbit(d), c.negative_zero);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetTable,
+    ::testing::Values(DetCase{"order_zero", 0, {{7}}, 1.0F, false}, DetCase{"negative_order", -3, {{7}}, 1.0F, false},
+                      DetCase{"order_one", 1, {{5}}, 5.0F, false}, DetCase{"order_one_zero", 1, {{0}}, 0.0F, false},
+                      DetCase{"one_rotation", 2, {{0, 1}, {1, 0}}, -1.0F, false},
+                      DetCase{"anti_diagonal", 3, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, -1.0F, false},
+                      DetCase{"no_rotation", 2, {{1, 1}, {2, -1}}, -3.0F, false},
+                      DetCase{"singular", 2, {{1, 2}, {2, 4}}, 0.0F, false},
+                      DetCase{"signed_zero", 2, {{0, 0}, {1, 5}}, 0.0F, true},
+                      DetCase{"rotation_then_pivot", 3, {{0, 2, 0}, {0, 0, 3}, {4, 0, 0}}, 24.0F, false},
+                      DetCase{"rotation_at_order_two", 3, {{1, 2, 3}, {2, 4, 7}, {1, 3, 3}}, -1.0F, false}),
+    [](const ::testing::TestParamInfo<DetCase>& info) { return std::string(info.param.name); });
+
+TEST(Det, FirstColumnOfZerosRotatesBackToTheStart) {
+    const Matrix start = matrix({{0, 1, 2}, {0, 3, 4}, {0, 5, 6}});
+    Matrix a = start;
+    EXPECT_EQ(solver::det(a, 3), 0.0F);
+    EXPECT_EQ(a, start);
+}
+
+TEST(Det, ConsumesItsArgument) {
+    Matrix a = matrix({{1, 1}, {2, -1}});
+    EXPECT_EQ(solver::det(a, 2), -3.0F);
+    EXPECT_EQ(a, matrix({{-3, 1}, {2, -1}}));
+    EXPECT_EQ(solver::det(a, 2), 1.0F);
+}
+
+TEST(Det, LeavesRowsAndColumnsBeyondTheOrderAlone) {
+    Matrix a = matrix({{0, 1, 9}, {1, 0, 9}, {9, 9, 9}});
+    EXPECT_EQ(solver::det(a, 2), -1.0F);
+    EXPECT_EQ(a[1][3], 9.0F);
+    EXPECT_EQ(a[3][1], 9.0F);
+}
+
+float entry(const char* text) { return std::strtof(text, nullptr); }
+
+TEST(Det, HoldsIntermediatesInExtendedPrecision) {
+    // With float products and differences the last bit comes out as
+    // 0xc38a09dc; the 64-bit intermediates give 0xc38a09dd.
+    Matrix a = matrix({{entry("2.7"), entry("3.0"), entry("0.8")},
+                       {entry("2.1"), entry("3.2"), entry("9.1")},
+                       {entry("-4.0"), entry("8.3"), entry("5.5")}});
+    EXPECT_EQ(bits(solver::det(a, 3)), 0xc38a09ddU);
+}
+
+TEST(Det, HoldsIntermediatesInExtendedNotDouble) {
+    // double products and differences give one ulp less, 0x402436cd,
+    // shown as 2.56584.
+    Matrix a = matrix({{entry("1.59802151"), entry("1.68303204")}, {entry("5.65939935e-08"), entry("1.60563862")}});
+    const float d = solver::det(a, 2);
+    EXPECT_EQ(bits(d), 0x402436ceU);
+    char text[text::kNumberText];
+    EXPECT_EQ(text::format_g(d, text), "2.56585");
+}
+
+TEST(Det, NotANumberCountsAsZero) {
+    // inf/inf in the condensed block is NaN: no pivot, the determinant is 0.
+    Matrix a = matrix({{entry("1e39"), 1}, {1, 1}});
+    ASSERT_TRUE(std::isinf(a[1][1]));
+    const float d = solver::det(a, 2);
+    EXPECT_EQ(d, 0.0F);
+    EXPECT_FALSE(std::isnan(d));
 }
 
 }  // namespace

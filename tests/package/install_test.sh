@@ -6,7 +6,7 @@
 # a package in between leaves the install's manifest alone; make uninstall
 # takes away what the manifest lists and leaves nothing behind.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 need file file
 need desktop-file-validate desktop-file-utils
 source="$1"

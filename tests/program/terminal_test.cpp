@@ -680,7 +680,7 @@ void shows_the_line_read(const ScreenCase& c) {
 }
 
 // Whatever the terminal's width, and however the output reaches it, the
-// screen shows the line that is read: a small screen (tests/screen.h) lays
+// screen shows the line that is read: a small screen (tests/support/screen.h) lays
 // out what the program writes as the terminal does, and after the line's
 // Enter its rows must show the prompt and exactly that line, which the
 // answer then proves read; the title above stays where it was.

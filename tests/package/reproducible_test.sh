@@ -6,7 +6,7 @@
 # every directory 0755, every time the latest changelog entry's, no build
 # path in the program; the one built under umask 0002 is lintian-clean.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 need dpkg-shlibdeps dpkg-dev
 need lintian lintian
 source="$1"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Condensation steps, products and quotients with their results as the x87
-// and SSE of x86-64 give them, written by tests/extended_table_make.cpp on
+// and SSE of x86-64 give them, written by tests/exhaustive/extended_table_make.cpp on
 // such a machine; every processor must give the same bits.
 
 #include <cstdint>

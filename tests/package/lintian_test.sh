@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # lintian finds no error and no warning in the built .deb.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 need lintian lintian
 deb=$(ls "$1"/*.deb)
 status=0

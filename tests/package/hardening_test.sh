@@ -12,7 +12,7 @@
 #   no IBT/SHSTK marks, so no program linked there gets them (/bin/ls has
 #   none either); every object of the program's own carries them.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 need hardening-check devscripts
 need readelf binutils
 debdir="$1"
@@ -34,11 +34,13 @@ case "$(uname -m)" in
     # Each room's objects lie in its own directory of the build tree.
     objects=$(find "$build" -path "$build/*/CMakeFiles/cramer*.dir/*" -name '*.o')
     [ -n "$objects" ] || fail "no object files of the program under $build/*/CMakeFiles"
-    source_dir=$(cd "$(dirname "$0")/.." && pwd)
+    source_dir=$(cd "$(dirname "$0")/../.." && pwd)
     for o in $objects; do
       # An object left from a source since removed is no part of the program.
       room=${o#"$build"/}
       room=${room%%/CMakeFiles/*}
+      # The tests' own library (tests/support) is no room of the program.
+      case $room in */*) continue ;; esac
       source=${o#*/cramer*.dir/}
       [ -f "$source_dir/$room/${source%.o}" ] || continue
       readelf -n "$o" | grep -q 'x86 feature: IBT, SHSTK' || fail "no IBT/SHSTK marks: $o"

@@ -3,7 +3,7 @@
 # The built .deb: its control fields, the files it carries and their form,
 # and the program installed from it run on a piped session.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 need dpkg-parsechangelog dpkg-dev
 debdir="$1"
 source="$2"

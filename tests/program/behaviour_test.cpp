@@ -23,14 +23,14 @@ using checks::count;
 // Two, three and four bytes: each is one key.
 constexpr std::string_view kCharacters[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
 
-TEST(AtATerminal, TheOutputBeginsByClearingTheScreenAndItsScrollback) {
+TEST(BehaviourAtATerminal, TheOutputBeginsByClearingTheScreenAndItsScrollback) {
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
     EXPECT_EQ(term.seen().substr(0, kClear.size()), kClear);
     EXPECT_EQ(count(term.seen(), "\x1b["), 3U);
 }
 
-TEST(ThroughAPipe, NothingClearsTheScreen) {
+TEST(BehaviourThroughAPipe, NothingClearsTheScreen) {
     const process::Result result = process::run_piped(CRAMER_BINARY, "0\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.output.find(kMenuPrompt), std::string::npos);
@@ -40,7 +40,7 @@ TEST(ThroughAPipe, NothingClearsTheScreen) {
 // A line and the menu key after it in one write: the key waits for the menu.
 // Typed before the program started, they wait in the terminal, and its mode
 // is switched on without dropping them.
-TEST(AtATerminal, AKeyTypedWithTheLineBeforeItIsKept) {
+TEST(BehaviourAtATerminal, AKeyTypedWithTheLineBeforeItIsKept) {
     for (const bool before_start : {false, true}) {
         SCOPED_TRACE(before_start ? "typed before the start" : "typed at the prompt");
         process::TerminalSetup setup;
@@ -58,7 +58,7 @@ TEST(AtATerminal, AKeyTypedWithTheLineBeforeItIsKept) {
     }
 }
 
-TEST(AtATerminal, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
+TEST(BehaviourAtATerminal, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
     process::Terminal term(CRAMER_BINARY);
     ASSERT_TRUE(term.wait_for(kOrderPrompt));
     term.type("0\n");
@@ -74,7 +74,7 @@ TEST(AtATerminal, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
     EXPECT_EQ(count(term.seen(), kWrong), std::size(kCharacters));
 }
 
-TEST(ThroughAPipe, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
+TEST(BehaviourThroughAPipe, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
     std::string input = "0\n";
     for (const std::string_view character : kCharacters) {
         input += character;
@@ -89,7 +89,7 @@ TEST(ThroughAPipe, AMultiByteCharacterAtTheMenuIsOneWrongOption) {
 // Each input, written with LF line ends, reads the same with CR LF and with
 // CR alone: the lines, the rest of a line dropped after a bad word, a line
 // end in the menu key's place and keys on lines of their own.
-TEST(ThroughAPipe, ACarriageReturnAloneEndsALineAsLfAndCrLfDo) {
+TEST(BehaviourThroughAPipe, ACarriageReturnAloneEndsALineAsLfAndCrLfDo) {
     const char* const inputs[] = {
         "2\n1 1 2 -1\n3 0\nc\n1\n5\n7\n",
         "1\nx 5\n7\n8\n",
@@ -121,7 +121,7 @@ TEST(ThroughAPipe, ACarriageReturnAloneEndsALineAsLfAndCrLfDo) {
 // A CR at the end of one read and an LF at the start of the next are one
 // line end: the LF is not taken as the menu key, whether the CR ended a line
 // or was itself the key.
-TEST(ThroughAPipe, ACrLfSplitBetweenTwoReadsIsOneLineEnd) {
+TEST(BehaviourThroughAPipe, ACrLfSplitBetweenTwoReadsIsOneLineEnd) {
     const struct {
         const char* first;
         int prompts;  // menu prompts shown once the first part is read

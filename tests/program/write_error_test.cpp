@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(Streams, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
+TEST(WriteError, AnUnwritableOutputEndsWithOneLineOnStderrAndStatusOne) {
     // Enough systems that the output outgrows any buffer on the way.
     std::string input;
     for (int pass = 0; pass < 50; ++pass) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Each tests/transcripts/NAME.in is piped into the real program, whose
+// Each tests/program/transcripts/NAME.in is piped into the real program, whose
 // output must match NAME.out byte for byte, with exit status 0 and nothing
 // on standard error.
 

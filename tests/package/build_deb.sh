@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Builds the .deb once into a directory of its own, for the package tests.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 need dpkg-shlibdeps dpkg-dev
 need file file
 build="$1"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The software extended arithmetic on any processor: the x87's vectors
-// (tests/extended_table.h), and ties whose results are known from their
+// (tests/support/extended_table.h), and ties whose results are known from their
 // construction.
 
 #include <gtest/gtest.h>

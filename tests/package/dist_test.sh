@@ -8,7 +8,7 @@
 # says that it needs a git clone. Without git (run from such a tree) only
 # that last part.
 set -eu
-. "$(dirname "$0")/need.sh"
+. "$(dirname "$0")/../tools/need.sh"
 source="$1"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

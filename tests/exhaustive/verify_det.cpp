@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // make verify-det: 10^9 condensation steps of every kind
-// (tests/extended_steps.h), each with its binary32 product and quotient,
+// (tests/support/extended_steps.h), each with its binary32 product and quotient,
 // through the software extended arithmetic and the x87, on all cores.
 // Prints what it checked and the first differences; exits 1 on any.
 
