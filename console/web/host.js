@@ -85,22 +85,73 @@ mergeInto(LibraryManager.library, {
       Atomics.wait(pause, 0, 0, 1);
       return true;
     };
+    // A read of a file is done by node's threads. A pipe, a socket or a
+    // terminal is read as a stream on the event loop instead: a thread
+    // blocked on it would keep the process from ending on a signal.
     var got = null;  // {fd, bytes or a number}: a read done, not yet taken
     var reading = false;
     var waiting = null;
+    var done = function(fd, value) {
+      reading = false;
+      got = { fd: fd, value: value };
+      var wake = waiting;
+      waiting = null;
+      if (wake) wake();
+    };
+    var streams = {};
+    var stream = function(fd) {
+      if (!(fd in streams)) {
+        var status = null;
+        try {
+          status = fs.fstatSync(fd);
+        } catch (e) {
+          // the read says why
+        }
+        var kind = status && (status.isFIFO() || status.isSocket() || status.isCharacterDevice() && require('tty').isatty(fd));
+        streams[fd] = null;
+        if (kind) {
+          var s = require('tty').isatty(fd) ? new (require('tty').ReadStream)(fd) : new (require('net').Socket)({ fd: fd, readable: true, writable: false });
+          s.pause();
+          var chunks = [];
+          var ended = null;
+          s.on('data', function(chunk) {
+            chunks.push(new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length));
+            s.pause();
+            if (reading) streams[fd].take();
+          });
+          s.on('end', function() {
+            ended = new Uint8Array(0);
+            if (reading) streams[fd].take();
+          });
+          s.on('error', function(e) {
+            ended = -errnoOf(e);
+            if (reading) streams[fd].take();
+          });
+          streams[fd] = {
+            take: function() {
+              if (chunks.length > 0) done(fd, chunks.shift());
+              else if (ended !== null) done(fd, ended);
+              else s.resume();
+            },
+          };
+        }
+      }
+      return streams[fd];
+    };
     var start = function(fd, size) {
       reading = true;
+      var s = stream(fd);
+      if (s) {
+        s.take();
+        return;
+      }
       var bytes = new Uint8Array(size);
       fs.read(fd, bytes, 0, size, null, function(e, count) {
         if (e && e.code === 'EAGAIN') {
           setTimeout(function() { start(fd, size); }, 1);
           return;
         }
-        reading = false;
-        got = { fd: fd, value: e ? (e.code === 'EOF' ? bytes.subarray(0, 0) : -errnoOf(e)) : bytes.subarray(0, count) };
-        var wake = waiting;
-        waiting = null;
-        if (wake) wake();
+        done(fd, e ? (e.code === 'EOF' ? bytes.subarray(0, 0) : -errnoOf(e)) : bytes.subarray(0, count));
       });
     };
     return {
