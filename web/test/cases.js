@@ -91,7 +91,7 @@ async function asAPage(page) {
       lang: document.documentElement.lang,
       cols: term.cols,
       fontSize: parseFloat(getComputedStyle(rows).fontSize),
-      unfilled: window.innerHeight - term.element.getBoundingClientRect().height,
+      unfilled: window.innerHeight - term.element.querySelector('.xterm-screen').getBoundingClientRect().height,
       cell: term._core._renderService.dimensions.css.cell.height,
       focused: document.activeElement === term.textarea,
       text: tree ? tree.textContent : '',

@@ -229,7 +229,12 @@ async function keyboardUp(page, nat, fraction) {
   const view = page.viewport();
   const rows = await page.evaluate(() => window.cramer.terminal.rows);
   await page.setViewport({ ...view, height: Math.round(view.height * fraction) });
-  await page.waitForFunction((was) => window.cramer.terminal.rows !== was, {}, rows);
+  try {
+    await page.waitForFunction((was) => window.cramer.terminal.rows !== was, { timeout: 3000 }, rows);
+  } catch (e) {
+    await page.setViewport(view);
+    return ['the rows left as they were with the keyboard up'];
+  }
   const size = await page.evaluate(() => [window.cramer.terminal.cols, window.cramer.terminal.rows]);
   nat.send({ resize: { cols: size[0], rows: size[1] } });
   await pageSettle(page);
