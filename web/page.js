@@ -204,14 +204,17 @@
   // As many columns as the window holds (at most 80, at 16 px or, where
   // those do not fit, at 14 px) and rows, as a terminal window has: the
   // program hears each change as a resize.
+  var fittedWidth = -1;  // the width the font was chosen for
   function fit() {
     follow();
-    if (term.options.fontSize !== kFont) term.options.fontSize = kFont;
-    var size = fitter.proposeDimensions();
-    if (size && size.cols < kColumns) {
-      term.options.fontSize = kSmallFont;
+    var size;
+    if (screen.clientWidth !== fittedWidth) {
+      fittedWidth = screen.clientWidth;
+      if (term.options.fontSize !== kFont) term.options.fontSize = kFont;
       size = fitter.proposeDimensions();
+      if (size && size.cols < kColumns) term.options.fontSize = kSmallFont;
     }
+    size = fitter.proposeDimensions();
     if (!size || !(size.cols > 0) || !(size.rows > 0)) return;
     var cols = Math.max(2, Math.min(kColumns, size.cols));
     var rows = Math.max(2, size.rows);

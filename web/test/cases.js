@@ -334,6 +334,7 @@ const cases = [
       { type: 'a' }, { type: 'h' }],
   },
   { name: 'a small phone', view: { device: 'iPhone SE' }, steps: [...example, { type: 'a' }] },
+  { name: 'a phone on its side', view: { device: 'Pixel 5 landscape' }, steps: [...example, { type: 'h' }] },
   { name: 'a tablet', view: { device: 'iPad Mini' }, steps: [...example, { type: 'h' }] },
   {
     name: 'a 500-px window, the light scheme',
