@@ -406,7 +406,7 @@ async function main() {
           if (step.timed) {
             const ms = Date.now() - t;
             notes.push(`${step.timed} in ${ms} ms`);
-            figures[step.timed] = Math.max(figures[step.timed] || 0, ms);
+            (figures[step.timed] = figures[step.timed] || []).push(ms);
           }
           await nat.settle(step.slow ? 3000 : 100);
         }
@@ -439,7 +439,7 @@ async function main() {
         if (c.view && !c.pageOnly) wrong.push(...(await allInView(page)));
         if (c.check) wrong.push(...(await c.check(page, status)));
         wrong.push(...problems.splice(0));
-        figures['first prompt'] = Math.max(figures['first prompt'] || 0, firstPrompt);
+        (figures['first prompt'] = figures['first prompt'] || []).push(firstPrompt);
         const timing = [`${cols}x${rows}`, `first prompt ${firstPrompt.toFixed(0)} ms`, ...notes].join(', ');
         if (wrong.length) {
           failures.push(c.name);
@@ -473,8 +473,10 @@ async function main() {
     fs.rmSync(work, { recursive: true, force: true });
   }
   say(`page: ${fs.statSync(pageFile).size} bytes; ${cases.length} cases in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-  say('figures (the slowest of the cases): ' +
-    Object.entries(figures).map(([what, ms]) => `${what} ${ms.toFixed(0)} ms`).join('; '));
+  // Each figure's median over the cases, and its slowest.
+  const median = (ms) => [...ms].sort((a, b) => a - b)[Math.floor((ms.length - 1) / 2)];
+  say('figures: ' + Object.entries(figures).map(([what, ms]) =>
+    `${what} ${median(ms).toFixed(0)} ms${ms.length > 1 ? ` (at most ${Math.max(...ms).toFixed(0)})` : ''}`).join('; '));
   if (failures.length) {
     say(`page_test: ${failures.length} failed: ${failures.join(', ')}`);
     process.exit(1);
