@@ -8,8 +8,8 @@
   'use strict';
 
   var kColumns = 80;
-  var kFont = 16;  // CSS px; the smallest still read with ease:
-  var kSmallFont = 14;  // where 80 columns at kFont do not fit
+  var kFont = 16;  // CSS px
+  var kSmallFont = 14;  // where 80 columns at kFont do not fit: still legible
   var kInterrupted = -1000;  // console/web/host.h
   var kResized = -1001;
   // The program waits while the widget holds more than kBehind bytes it
@@ -119,19 +119,22 @@
     return e && e.name === 'ExitStatus';
   }
 
-  // The program goes on from its read; its end comes out of it as an
-  // ExitStatus thrown by the runtime.
+  // The program goes on from where it waited; its end comes out of it as
+  // an ExitStatus thrown by the runtime.
+  function run(w) {
+    try {
+      w();
+    } catch (e) {
+      if (!isExit(e)) throw e;
+    }
+  }
+
+  // From its read.
   function wake() {
     var w = waiter;
     waiter = null;
     clearTimeout(timer);
-    if (w) {
-      try {
-        w();
-      } catch (e) {
-        if (!isExit(e)) throw e;
-      }
-    }
+    if (w) run(w);
   }
 
   // What the terminal driver does with the keys: Ctrl+C and Ctrl+\ end the
@@ -282,7 +285,7 @@
         if (unshown <= kCaughtUp && caughtUp) {
           var w = caughtUp;
           caughtUp = null;
-          w();
+          run(w);
         }
       });
       return 0;

@@ -2,8 +2,11 @@
 // The keys of each case, typed alike into the page and into the native
 // program at its pseudo-terminal. A step is keys typed ({type}, with \n as
 // Enter), a key pressed ({key}, `times` over), a paste ({paste}), a resize
-// ({resize: {rows, cols}}: without cols, of the window), or a check of the
-// page's own ({page}: the native program has no such thing).
+// ({resize: {rows, cols}}: without cols, of the window), a phone's keyboard
+// coming up ({keyboard: the height it leaves}), the device turned
+// ({rotate}), text put in as an on-screen keyboard does ({insert}), or a
+// check of the page's own ({page}: the native program has no such thing).
+// A case's `view` is the device, window or colour scheme it has.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -328,10 +331,10 @@ const cases = [
   // Narrower than 80 columns: the terminal as wide as the window, every
   // column in view, the program's lines laid out at that width.
   {
-    name: 'a phone: typed by its on-screen keyboard, the prompt above it',
+    name: 'a phone: typed by its on-screen keyboard, the prompt above it, turned on its side',
     view: { device: 'Pixel 5' },
     steps: [{ insert: '2\n' }, { insert: '1 1\n2 -1\n' }, { type: '3\n0\n' }, { keyboard: 0.55 }, { page: tapFocuses },
-      { type: 'a' }, { type: 'h' }],
+      { type: 'a' }, { type: 'h' }, { rotate: true }, { type: 'c2\n1 2\n3 4\n5\n6\n' }],
   },
   { name: 'a small phone', view: { device: 'iPhone SE' }, steps: [...example, { type: 'a' }] },
   { name: 'a phone on its side', view: { device: 'Pixel 5 landscape' }, steps: [...example, { type: 'h' }] },

@@ -253,6 +253,23 @@ async function keyboardUp(page, nat, fraction) {
   return wrong;
 }
 
+// The device turned on its side (or back): the page takes the columns and
+// rows it then holds, and the native terminal is given them.
+async function rotate(page, nat) {
+  const view = page.viewport();
+  const size = await page.evaluate(() => [window.cramer.terminal.cols, window.cramer.terminal.rows]);
+  await page.setViewport({ ...view, width: view.height, height: view.width, isLandscape: !view.isLandscape });
+  try {
+    await page.waitForFunction((was) => window.cramer.terminal.cols !== was[0] || window.cramer.terminal.rows !== was[1],
+      { timeout: 3000 }, size);
+  } catch (e) {
+    return ['the columns and rows left as they were on turning'];
+  }
+  const now = await page.evaluate(() => [window.cramer.terminal.cols, window.cramer.terminal.rows]);
+  nat.send({ resize: { cols: now[0], rows: now[1] } });
+  return [];
+}
+
 // Every row wholly in the window, its first column too, at a font of at
 // least 14 px.
 async function allInView(page) {
@@ -396,6 +413,8 @@ async function main() {
             }
           } else if (step.keyboard) {
             stepWrong.push(...(await keyboardUp(page, nat, step.keyboard)));
+          } else if (step.rotate) {
+            stepWrong.push(...(await rotate(page, nat)));
           } else {
             if (!c.feed) nat.send(step);
             t = Date.now();
