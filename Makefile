@@ -182,7 +182,7 @@ test-web: web
 	  -DCRAMER_WEB_BUILD=$(abspath $(WEB_BUILD)) -DCRAMER_POSIX_PROGRAM=$(abspath $(BUILD))/cramer
 	$(CMAKE) --build $(WEB_TESTS) -j $(JOBS)
 	ctest --test-dir $(WEB_TESTS) --output-on-failure -j $(JOBS)
-	@# The page's cases with their times: the first prompt, the paste.
+	@# The page's cases and its figures: the first prompt, a pasted 9x9, a resize.
 	@cat $(WEB_TESTS)/page_report.txt
 
 # 64-bit ARM Linux, cross-compiled with g++-aarch64-linux-gnu into

@@ -87,8 +87,14 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
     active_ = true;
 }
 
-// Nothing to restore: the page's terminal ends with the program.
-ProgramMode::~ProgramMode() = default;
+// Nothing to restore: the page's terminal ends with the program. The page
+// has no shell to take its title back, so it is told here that the
+// program has ended, by the title the ending signals give.
+ProgramMode::~ProgramMode() {
+    if (active_ && screen >= 0) {
+        (void)cramer_web_write(screen, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
+    }
+}
 
 void install_signal_handlers(int screen_fd) { screen = screen_fd; }
 
