@@ -5,9 +5,9 @@
 
 #include "console/editor.h"
 
-#include "console/console.h"
 #include "console/cursor_report.h"
 #include "console/echo.h"
+#include "console/limits.h"
 #include "console/output.h"
 #include "console/state.h"
 #include "console/terminal.h"
@@ -18,11 +18,6 @@ namespace console::editor {
 
 namespace {
 
-// The most a line holds. A word of kLongestWord still fits whole with
-// 64 KiB of words after it, and one longer shows as such (it is not a
-// number); keys past it are not taken, so that memory stays bounded at a
-// terminal as in a pipe, where words leave as they are read.
-constexpr std::size_t kLongestLine = kLongestWord + (std::size_t{1} << 16);
 // A line this long is a paste on its way to the bound.
 constexpr std::size_t kLongPaste = std::size_t{1} << 16;
 
@@ -285,7 +280,7 @@ void resize(Console& con) {
 bool edit_line(Console& con) {
     Input& in = con.in;
     Input::Editor& editor = in.editor;
-    if (in.ended || !flush(con)) {
+    if (in.ended || !flush(con.out)) {
         return false;
     }
     in.line.clear();

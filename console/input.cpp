@@ -5,6 +5,7 @@
 #include "console/bytes.h"
 #include "console/console.h"
 #include "console/editor.h"
+#include "console/limits.h"
 #include "console/state.h"
 
 namespace console {

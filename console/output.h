@@ -3,8 +3,8 @@
 
 #include "console/state.h"
 
-// What the rest of the console needs of the output (output.cpp) beyond the
-// dialogue's part in console.h.
+// The flush of one output (output.cpp): the console's own and the echo's,
+// for the rest of the console beneath console.h.
 namespace console {
 
 // Writes what `out` holds to its descriptor; false once a write has

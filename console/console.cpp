@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: MIT
+// The console as the dialogue holds it: made over the standard streams or
+// over memory, and finished with its exit status.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "console/output.h"
 #include "console/state.h"
 #include "console/terminal.h"
 
@@ -11,6 +19,10 @@ namespace console {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+
+std::string failure_line(const char* what, int error) {
+    return std::string("cramer: ") + what + " error: " + std::strerror(error) + '\n';
+}
 
 }  // namespace
 
@@ -54,6 +66,36 @@ Console in_memory(std::string_view input, bool at_terminal) {
         con.out.terminal = true;
     }
     return con;
+}
+
+bool flush(Console& con) { return flush(con.out); }
+
+int finish(Console& con) {
+    constexpr int kFailed = 1;
+    constexpr int kTerminalGone = 255;
+    // Output bound for a file still goes there when the terminal has gone.
+    fresh_line(con);
+    flush(con);
+    if (!con.in.closed) {
+        flush(con.in.editor.echo);
+    }
+    // A terminal that has gone refuses writes with EIO: that is its closing.
+    if (con.in.closed || (con.out.write_failed && con.out.terminal && con.out.write_error == EIO)) {
+        return kTerminalGone;
+    }
+    // A failed read ends the dialogue, and the last flush may fail after it.
+    std::string message;
+    if (con.in.read_error != 0) {
+        message += failure_line("read", con.in.read_error);
+    }
+    if (con.out.write_failed) {
+        message += failure_line("write", con.out.write_error);
+    }
+    if (!message.empty()) {
+        (void)terminal::write_all(STDERR_FILENO, message.data(), message.size());
+        return kFailed;
+    }
+    return 0;
 }
 
 }  // namespace console
