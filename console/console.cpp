@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The console as the dialogue holds it: made over the standard streams or
 // over memory, and finished with its exit status.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/output.h"
@@ -28,28 +27,28 @@ std::string failure_line(const char* what, int error) {
 
 Console standard(const terminal::ProgramMode& mode) {
     Console con;
-    con.in.fd = terminal::kStandardInput;
+    con.in.fd = codes::kStandardInput;
     con.in.terminal = mode.active();
     con.in.editor.keys = mode.keys();
     con.in.editor.read_key = keys::source();
     // Not filled: only what a read puts there is ever looked at.
     con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
     con.in.chunk_size = kChunk;
-    con.out.fd = terminal::kStandardOutput;
-    con.out.terminal = terminal::is_terminal(terminal::kStandardOutput);
+    con.out.fd = codes::kStandardOutput;
+    con.out.terminal = terminal::is_terminal(codes::kStandardOutput);
     if (con.in.terminal) {
-        if (terminal::same_terminal(terminal::kStandardInput, terminal::kStandardOutput)) {
+        if (terminal::same_terminal(codes::kStandardInput, codes::kStandardOutput)) {
             con.out.keep_last_line = true;
         } else {
-            con.in.editor.echo.fd = terminal::echo_fd(terminal::kStandardInput);
+            con.in.editor.echo.fd = terminal::echo_fd(codes::kStandardInput);
             con.in.editor.echo.terminal = true;
-            if (terminal::is_pipe(terminal::kStandardOutput)) {
+            if (terminal::is_pipe(codes::kStandardOutput)) {
                 con.out.keep_last_line = true;
                 con.in.editor.output_through_pipe = true;
                 con.in.editor.ask_column = true;
             }
         }
-        const int width = terminal::screen_width(terminal::kStandardInput);
+        const int width = terminal::screen_width(codes::kStandardInput);
         con.in.editor.width = width > 0 ? width : kWidth;
     }
     return con;
@@ -62,7 +61,7 @@ Console in_memory(std::string_view input, bool at_terminal) {
     con.in.editor.read_key = keys::from_bytes;
     if (at_terminal) {
         con.in.terminal = true;
-        con.in.editor.keys = terminal::Keys{'\x04', '\x7f', '\x15', '\x17'};
+        con.in.editor.keys = terminal::kUsualKeys;
         con.out.terminal = true;
     }
     return con;
@@ -92,7 +91,7 @@ int finish(Console& con) {
         message += failure_line("write", con.out.write_error);
     }
     if (!message.empty()) {
-        (void)terminal::write_all(STDERR_FILENO, message.data(), message.size());
+        (void)terminal::write_all(codes::kStandardError, message.data(), message.size());
         return kFailed;
     }
     return 0;

@@ -7,8 +7,8 @@
 
 #include "console/cursor_report.h"
 
+#include "console/codes.h"
 #include "console/csi.h"
-#include "console/echo.h"
 #include "console/state.h"
 #include "console/terminal.h"
 
@@ -55,7 +55,7 @@ std::optional<int> ask_column(Console& con, int query_fd, int after_ms) {
     if (after_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
     }
-    if (!terminal::write_all(query_fd, echo::kCursorQuery.data(), echo::kCursorQuery.size())) {
+    if (!terminal::write_all(query_fd, codes::kCursorQuery.data(), codes::kCursorQuery.size())) {
         return std::nullopt;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/bytes.h"
+#include "console/codes.h"
 #include "console/csi.h"
 #include "console/state.h"
 
@@ -95,13 +96,13 @@ Key from_bytes(Console& con) {
     Key key{Key::Kind::character, std::string(1, *ch)};
     if (code == '\n' || code == '\r') {
         key.kind = Key::Kind::enter;
-    } else if (is_key(code, own.end_of_file, '\x04')) {
+    } else if (is_key(code, own.end_of_file, codes::kEndOfFile)) {
         key.kind = Key::Kind::end;
-    } else if (is_key(code, own.erase, '\x7f') || code == '\b') {
+    } else if (is_key(code, own.erase, codes::kErase) || code == '\b') {
         key.kind = Key::Kind::erase;
-    } else if (is_key(code, own.kill, '\x15')) {
+    } else if (is_key(code, own.kill, codes::kKill)) {
         key.kind = Key::Kind::erase_line;
-    } else if (is_key(code, own.word_erase, '\x17')) {
+    } else if (is_key(code, own.word_erase, codes::kWordErase)) {
         key.kind = Key::Kind::erase_word;
     } else if (*ch == kEscape) {
         if (skip_escape_sequence(con)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/codes.h"
 #include "console/console.h"
 #include "console/csi.h"
 #include "console/echo.h"
@@ -561,9 +562,9 @@ TEST(EscapeSequences, EveryOneWrittenIsDoneByTheWindowsScreen) {
         {"clear the scrollback", Step::clear_kept, 1},
         {"the title", Step::title, 1},
     };
-    ASSERT_EQ(std::size(expected), console::echo::kWritten.size());
+    ASSERT_EQ(std::size(expected), console::codes::kWritten.size());
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const console::echo::Written& written = console::echo::kWritten[i];
+        const console::codes::Written& written = console::codes::kWritten[i];
         ASSERT_EQ(written.name, expected[i].name);
         const console::csi::Sequence seq = console::csi::parse(written.bytes);
         EXPECT_TRUE(seq.complete) << written.name;
@@ -573,7 +574,7 @@ TEST(EscapeSequences, EveryOneWrittenIsDoneByTheWindowsScreen) {
         EXPECT_EQ(done.count, expected[i].count) << written.name;
     }
     // The clear is the three in a row, each whole.
-    std::string_view clear = console::echo::kClearScreen;
+    std::string_view clear = console::codes::kClearScreen;
     for (const Step step : {Step::home, Step::clear_window, Step::clear_kept}) {
         const console::csi::Sequence seq = console::csi::parse(clear);
         EXPECT_EQ(console::screen::step_of(seq).step, step);
@@ -612,8 +613,8 @@ TEST(EscapeSequences, TheEchoWritesOnlyTheListedOnes) {
         // Moves up and to a column come with any number; the rest as listed.
         const bool moves =
             seq.introducer == '[' && (seq.final == 'A' || seq.final == 'G') && seq.plain && seq.fields == 1;
-        const bool listed = moves || std::any_of(console::echo::kWritten.begin(), console::echo::kWritten.end(),
-                                                 [&](const console::echo::Written& w) { return w.bytes == bytes; });
+        const bool listed = moves || std::any_of(console::codes::kWritten.begin(), console::codes::kWritten.end(),
+                                                 [&](const console::codes::Written& w) { return w.bytes == bytes; });
         EXPECT_TRUE(listed) << bytes.substr(1);
         ++sequences;
         text.remove_prefix(seq.size);

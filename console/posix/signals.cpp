@@ -14,7 +14,7 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "console/echo.h"
+#include "console/codes.h"
 #include "console/terminal.h"
 
 namespace console::terminal {
@@ -79,7 +79,7 @@ void on_end_signal(int signal_number) {
     end_open_line();
     restore_mode();
     if ((signal_number == SIGINT || signal_number == SIGQUIT) && screen_fd >= 0) {
-        write_at_once(screen_fd, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
+        write_at_once(screen_fd, codes::kInactiveTitle.data(), codes::kInactiveTitle.size());
     }
     _exit(kExitBySignal);
 }

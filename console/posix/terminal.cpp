@@ -12,6 +12,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "console/codes.h"
 #include "console/posix/signals.h"
 
 namespace console::terminal {
@@ -45,10 +46,10 @@ int key_of(const struct termios& mode, int index) {
 // write there fails as it would without the terminal opened.
 int open_for_writing(const char* name, int flags) {
     const int opened = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
-    if (opened < 0 || opened > STDERR_FILENO) {
+    if (opened < 0 || opened > codes::kStandardError) {
         return opened;
     }
-    const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int moved = fcntl(opened, F_DUPFD_CLOEXEC, codes::kStandardError + 1);
     close(opened);
     return moved;
 }
