@@ -27,13 +27,10 @@ std::string failure_line(const char* what, int error) {
 
 Console standard(const terminal::ProgramMode& mode) {
     Console con;
-    con.in.fd = codes::kStandardInput;
     con.in.terminal = mode.active();
     con.in.editor.keys = mode.keys();
     con.in.editor.read_key = keys::source();
-    // Not filled: only what a read puts there is ever looked at.
-    con.in.chunk = std::unique_ptr<char[]>(new char[kChunk]);
-    con.in.chunk_size = kChunk;
+    con.in.queue = bytes::Queue(codes::kStandardInput, kChunk);
     con.out.fd = codes::kStandardOutput;
     con.out.terminal = terminal::is_terminal(codes::kStandardOutput);
     if (con.in.terminal) {
@@ -56,8 +53,7 @@ Console standard(const terminal::ProgramMode& mode) {
 
 Console in_memory(std::string_view input, bool at_terminal) {
     Console con;
-    con.in.pending = input;
-    con.in.start = input.data();
+    con.in.queue = bytes::Queue(input);
     con.in.editor.read_key = keys::from_bytes;
     if (at_terminal) {
         con.in.terminal = true;

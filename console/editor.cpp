@@ -142,7 +142,7 @@ bool edit(Console& con, const Key& key) {
 
 // The terminal's width as it tells it now, else the one known before.
 int current_width(const Console& con) {
-    const int width = con.in.fd >= 0 ? terminal::screen_width(con.in.fd) : 0;
+    const int width = con.in.queue.fd() >= 0 ? terminal::screen_width(con.in.queue.fd()) : 0;
     return width > 0 ? width : con.in.editor.width;
 }
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/bytes.h"
+#include "console/reads.h"
 #include "console/console.h"
 #include "console/editor.h"
 #include "console/limits.h"
@@ -74,17 +74,18 @@ std::optional<std::string_view> word_from_line(Input& in) {
     return line.substr(i, n);
 }
 
-// Skips `pending` past the next line end; false when it ran out first.
+// Skips the queue past the next line end; false when it ran out first.
 bool skip_to_line_end(Input& in) {
-    if (in.pending.empty()) {
+    if (in.queue.empty()) {
         return false;
     }
-    const char* const end = line_end(in.pending);
+    const std::string_view pending = in.queue.pending();
+    const char* const end = line_end(pending);
     if (end == nullptr) {
-        in.pending = {};
+        in.queue.take_all();
         return false;
     }
-    in.pending.remove_prefix(static_cast<std::size_t>(end - in.pending.data()) + line_end_size(in.pending, end));
+    in.queue.take(static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end));
     in.skip_line = false;
     in.in_line = false;
     return true;
@@ -97,34 +98,36 @@ std::optional<std::string_view> word_from_pending(Console& con) {
     Input& in = con.in;
     bool collecting = false;
     for (;;) {
-        if (in.pending.empty() && !bytes::refill(con)) {
+        if (in.queue.empty() && !bytes::refill(con)) {
             return collecting ? std::optional<std::string_view>(in.word) : std::nullopt;
         }
         if (in.skip_line) {
             skip_to_line_end(in);
             continue;
         }
+        const std::string_view pending = in.queue.pending();
         if (!collecting) {
             std::size_t i = 0;
-            while (i < in.pending.size() && is_separator(in.pending[i])) {
-                in.in_line = in.in_line && in.pending[i] != '\n' && in.pending[i] != '\r';
+            while (i < pending.size() && is_separator(pending[i])) {
+                in.in_line = in.in_line && pending[i] != '\n' && pending[i] != '\r';
                 ++i;
             }
-            in.pending.remove_prefix(i);
-            if (in.pending.empty()) {
+            in.queue.take(i);
+            if (i == pending.size()) {
                 continue;
             }
             in.in_line = true;
         }
-        const std::size_t n = word_length(in.pending);
+        const std::string_view rest = in.queue.pending();
+        const std::size_t n = word_length(rest);
         if ((collecting ? in.word.size() : 0) + n > kLongestWord) {
             in.word.clear();
             in.skip_line = true;
             return std::string_view();
         }
-        if (n < in.pending.size()) {
-            const std::string_view word = in.pending.substr(0, n);
-            in.pending.remove_prefix(n);
+        if (n < rest.size()) {
+            const std::string_view word = rest.substr(0, n);
+            in.queue.take(n);
             if (!collecting) {
                 return word;
             }
@@ -132,12 +135,12 @@ std::optional<std::string_view> word_from_pending(Console& con) {
             return std::string_view(in.word);
         }
         if (collecting) {
-            in.word.append(in.pending);
+            in.word.append(rest);
         } else {
-            in.word.assign(in.pending);
+            in.word.assign(rest);
             collecting = true;
         }
-        in.pending = {};
+        in.queue.take_all();
     }
 }
 
@@ -153,8 +156,9 @@ std::optional<std::string_view> whole_word_at_hand(Input& in) {
     if (in.terminal || in.skip_line || in.line_pos != in.line.size()) {
         return std::nullopt;
     }
-    const char* const end = in.pending.data() + in.pending.size();
-    const char* first = in.pending.data();
+    const std::string_view pending = in.queue.pending();
+    const char* const end = pending.data() + pending.size();
+    const char* first = pending.data();
     while (first != end && is_separator(*first)) {
         ++first;
     }
@@ -167,7 +171,7 @@ std::optional<std::string_view> whole_word_at_hand(Input& in) {
         return std::nullopt;
     }
     in.in_line = true;
-    in.pending = std::string_view(last, static_cast<std::size_t>(end - last));
+    in.queue.take_to(last);
     return std::string_view(first, size);
 }
 
@@ -249,18 +253,19 @@ void step_over_rest_of_line(Console& con) {
         in.line.clear();
         in.line_pos = 0;
         for (;;) {
-            if (in.pending.empty() && !bytes::refill(con)) {
+            if (in.queue.empty() && !bytes::refill(con)) {
                 in.in_line = false;
                 return;
             }
-            const char* const end = line_end(in.pending);
+            const std::string_view pending = in.queue.pending();
+            const char* const end = line_end(pending);
             const std::size_t take =
-                end == nullptr ? in.pending.size()
-                               : static_cast<std::size_t>(end - in.pending.data()) + line_end_size(in.pending, end);
+                end == nullptr ? pending.size()
+                               : static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end);
             const std::size_t room = kLongestWord + 1 - in.line.size();
             if (take > room) {
-                in.line.append(in.pending.substr(0, room));
-                in.pending.remove_prefix(room);
+                in.line.append(pending.substr(0, room));
+                in.queue.take(room);
                 std::size_t cut = in.line.size();
                 while (cut > 0 && !is_separator(in.line[cut - 1])) {
                     --cut;
@@ -272,8 +277,8 @@ void step_over_rest_of_line(Console& con) {
                 in.skip_line = true;
                 break;
             }
-            in.line.append(in.pending.substr(0, take));
-            in.pending.remove_prefix(take);
+            in.line.append(pending.substr(0, take));
+            in.queue.take(take);
             if (end != nullptr) {
                 in.in_line = false;
                 return;
@@ -294,7 +299,7 @@ void step_over_rest_of_line(Console& con) {
 // CR LF whose CR came last (a line end, or a key of its own).
 void step_over_line(Console& con) {
     step_over_rest_of_line(con);
-    if (bytes::follows_cr(con.in)) {
+    if (con.in.queue.follows_cr()) {
         const std::optional<char> next = bytes::next_byte(con);
         if (next && *next != '\n') {
             bytes::unread(con);

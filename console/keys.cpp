@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "console/bytes.h"
+#include "console/reads.h"
 #include "console/codes.h"
 #include "console/csi.h"
 #include "console/state.h"
@@ -75,7 +75,7 @@ constexpr bool is_key(unsigned char code, int terminal_key, unsigned char usual)
 }  // namespace
 
 Key from_bytes(Console& con) {
-    if (con.in.pending.empty()) {
+    if (con.in.queue.empty()) {
         switch (bytes::refill_for_keys(con)) {
             case bytes::Refilled::ended:
                 return Key{Key::Kind::end, {}};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/buffer.h"
+#include "console/bytes.h"
 #include "console/echo.h"
 #include "console/terminal.h"
 
@@ -62,32 +63,21 @@ struct Output {
     std::string last_line;
 };
 
-// What has been read. With fd < 0 the bytes come from `pending` alone and
-// end with it; otherwise `pending` views the unread part of `chunk`.
+// What has been read.
 struct Input {
-    int fd = -1;
     // Keys arrive one by one from a terminal in the program's mode: the
     // console edits the lines itself (editor.cpp).
     bool terminal = false;
-    std::unique_ptr<char[]> chunk;
-    std::size_t chunk_size = 0;
-    std::string_view pending;
-    // Where the bytes `pending` views began, and whether the byte before
-    // them, read earlier, was a carriage return.
-    const char* start = nullptr;
-    bool cr_before_start = false;
+    bytes::Queue queue;
     bool ended = false;
     bool closed = false;  // the terminal has gone
-    // Keys that came while the terminal was asked where its cursor stands,
-    // read before any others (`pending` then views them).
-    std::string held;
-    int read_error = 0;  // errno of a read that failed otherwise
+    int read_error = 0;   // errno of a read that failed otherwise
 
-    // The rest of the current line, once it has left `pending`: the line
+    // The rest of the current line, once it has left the queue: the line
     // edited at a terminal, or what a key read stepped over in a pipe.
     std::string line;
     std::size_t line_pos = 0;
-    // In a pipe: a word was read from a line that goes on in `pending`, or
+    // In a pipe: a word was read from a line that goes on in the queue, or
     // that line is to be skipped to its end. A line ends at LF, CR LF or a
     // CR alone.
     bool in_line = false;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/bytes.h"
+#include "console/reads.h"
 #include "console/keys.h"
 #include "console/state.h"
 
