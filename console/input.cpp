@@ -10,6 +10,11 @@
 
 namespace console {
 
+// The pipe's line state, which no other file reaches.
+struct PipeLineAccess {
+    static auto& of(Input& in) { return in.pipe.state_; }
+};
+
 using text::integer_value;
 using text::is_integer_word;
 using text::read_real;
@@ -76,6 +81,7 @@ std::optional<std::string_view> word_from_line(Input& in) {
 
 // Skips the queue past the next line end; false when it ran out first.
 bool skip_to_line_end(Input& in) {
+    auto& pipe = PipeLineAccess::of(in);
     if (in.queue.empty()) {
         return false;
     }
@@ -86,8 +92,8 @@ bool skip_to_line_end(Input& in) {
         return false;
     }
     in.queue.take(static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end));
-    in.skip_line = false;
-    in.in_line = false;
+    pipe.skip_line = false;
+    pipe.in_line = false;
     return true;
 }
 
@@ -96,12 +102,13 @@ bool skip_to_line_end(Input& in) {
 // whatever the input.
 std::optional<std::string_view> word_from_pending(Console& con) {
     Input& in = con.in;
+    auto& pipe = PipeLineAccess::of(in);
     bool collecting = false;
     for (;;) {
         if (in.queue.empty() && !bytes::refill(con)) {
-            return collecting ? std::optional<std::string_view>(in.word) : std::nullopt;
+            return collecting ? std::optional<std::string_view>(pipe.word) : std::nullopt;
         }
-        if (in.skip_line) {
+        if (pipe.skip_line) {
             skip_to_line_end(in);
             continue;
         }
@@ -109,20 +116,20 @@ std::optional<std::string_view> word_from_pending(Console& con) {
         if (!collecting) {
             std::size_t i = 0;
             while (i < pending.size() && is_separator(pending[i])) {
-                in.in_line = in.in_line && pending[i] != '\n' && pending[i] != '\r';
+                pipe.in_line = pipe.in_line && pending[i] != '\n' && pending[i] != '\r';
                 ++i;
             }
             in.queue.take(i);
             if (i == pending.size()) {
                 continue;
             }
-            in.in_line = true;
+            pipe.in_line = true;
         }
         const std::string_view rest = in.queue.pending();
         const std::size_t n = word_length(rest);
-        if ((collecting ? in.word.size() : 0) + n > kLongestWord) {
-            in.word.clear();
-            in.skip_line = true;
+        if ((collecting ? pipe.word.size() : 0) + n > kLongestWord) {
+            pipe.word.clear();
+            pipe.skip_line = true;
             return std::string_view();
         }
         if (n < rest.size()) {
@@ -131,13 +138,13 @@ std::optional<std::string_view> word_from_pending(Console& con) {
             if (!collecting) {
                 return word;
             }
-            in.word.append(word);
-            return std::string_view(in.word);
+            pipe.word.append(word);
+            return std::string_view(pipe.word);
         }
         if (collecting) {
-            in.word.append(rest);
+            pipe.word.append(rest);
         } else {
-            in.word.assign(rest);
+            pipe.word.assign(rest);
             collecting = true;
         }
         in.queue.take_all();
@@ -153,7 +160,8 @@ namespace {
 // Nothing when the case is not that one; the general path then starts
 // from the same place.
 std::optional<std::string_view> whole_word_at_hand(Input& in) {
-    if (in.terminal || in.skip_line || in.line_pos != in.line.size()) {
+    auto& pipe = PipeLineAccess::of(in);
+    if (in.terminal || pipe.skip_line || in.line_pos != in.line.size()) {
         return std::nullopt;
     }
     const std::string_view pending = in.queue.pending();
@@ -170,7 +178,7 @@ std::optional<std::string_view> whole_word_at_hand(Input& in) {
     if (last == end || size == 0 || size > kLongestWord) {
         return std::nullopt;
     }
-    in.in_line = true;
+    pipe.in_line = true;
     in.queue.take_to(last);
     return std::string_view(first, size);
 }
@@ -234,8 +242,9 @@ Scanned scanf(Console& con, float& target) {
 
 void drop_line(Console& con) {
     con.in.line_pos = con.in.line.size();
-    if (con.in.in_line) {
-        con.in.skip_line = true;
+    auto& pipe = PipeLineAccess::of(con.in);
+    if (pipe.in_line) {
+        pipe.skip_line = true;
     }
 }
 
@@ -246,15 +255,16 @@ namespace {
 // kLongestWord and cut after its last whole word; past that it is skipped.
 void step_over_rest_of_line(Console& con) {
     Input& in = con.in;
-    if (!in.skip_line && !in.in_line) {
+    auto& pipe = PipeLineAccess::of(in);
+    if (!pipe.skip_line && !pipe.in_line) {
         return;
     }
-    if (!in.skip_line) {
+    if (!pipe.skip_line) {
         in.line.clear();
         in.line_pos = 0;
         for (;;) {
             if (in.queue.empty() && !bytes::refill(con)) {
-                in.in_line = false;
+                pipe.in_line = false;
                 return;
             }
             const std::string_view pending = in.queue.pending();
@@ -274,21 +284,21 @@ void step_over_rest_of_line(Console& con) {
                     in.line.resize(cut);
                 }
                 in.line += '\n';
-                in.skip_line = true;
+                pipe.skip_line = true;
                 break;
             }
             in.line.append(pending.substr(0, take));
             in.queue.take(take);
             if (end != nullptr) {
-                in.in_line = false;
+                pipe.in_line = false;
                 return;
             }
         }
     }
     while (!skip_to_line_end(in)) {
         if (!bytes::refill(con)) {
-            in.skip_line = false;
-            in.in_line = false;
+            pipe.skip_line = false;
+            pipe.in_line = false;
             return;
         }
     }

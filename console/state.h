@@ -63,6 +63,26 @@ struct Output {
     std::string last_line;
 };
 
+// Where the reading of a pipe's words stands in its line: input.cpp's
+// alone, which reaches it through PipeLineAccess.
+class PipeLine {
+public:
+    // The room the word that goes on past the bytes at hand holds.
+    std::size_t word_capacity() const { return state_.word.capacity(); }
+
+private:
+    friend struct PipeLineAccess;
+    struct State {
+        // A word was read from a line that goes on in the queue, or that
+        // line is to be skipped to its end. A line ends at LF, CR LF or a
+        // CR alone.
+        bool in_line = false;
+        bool skip_line = false;
+        // A word that goes on past the bytes at hand.
+        std::string word;
+    } state_;
+};
+
 // What has been read.
 struct Input {
     // Keys arrive one by one from a terminal in the program's mode: the
@@ -77,13 +97,7 @@ struct Input {
     // edited at a terminal, or what a key read stepped over in a pipe.
     std::string line;
     std::size_t line_pos = 0;
-    // In a pipe: a word was read from a line that goes on in the queue, or
-    // that line is to be skipped to its end. A line ends at LF, CR LF or a
-    // CR alone.
-    bool in_line = false;
-    bool skip_line = false;
-    // A word that goes on past the bytes at hand.
-    std::string word;
+    PipeLine pipe;
 
     // The line editor of a terminal (editor.cpp).
     struct Editor {
