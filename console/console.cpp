@@ -8,6 +8,7 @@
 
 #include "console/codes.h"
 #include "console/console.h"
+#include "console/editor.h"
 #include "console/keys.h"
 #include "console/output.h"
 #include "console/state.h"
@@ -27,9 +28,10 @@ std::string failure_line(const char* what, int error) {
 
 Console standard(const terminal::ProgramMode& mode) {
     Console con;
+    con.in.editor = editor::make_state();
     con.in.terminal = mode.active();
-    con.in.editor.keys = mode.keys();
-    con.in.editor.read_key = keys::source();
+    con.in.editor->keys = mode.keys();
+    con.in.editor->read_key = keys::source();
     con.in.queue = bytes::Queue(codes::kStandardInput, kChunk);
     con.out.fd = codes::kStandardOutput;
     con.out.terminal = terminal::is_terminal(codes::kStandardOutput);
@@ -37,27 +39,32 @@ Console standard(const terminal::ProgramMode& mode) {
         if (terminal::same_terminal(codes::kStandardInput, codes::kStandardOutput)) {
             con.out.keep_last_line = true;
         } else {
-            con.in.editor.echo.fd = terminal::echo_fd(codes::kStandardInput);
-            con.in.editor.echo.terminal = true;
+            con.in.editor->echo.fd = terminal::echo_fd(codes::kStandardInput);
+            con.in.editor->echo.terminal = true;
+            // The signal handlers end a line left open there.
+            if (con.in.editor->echo.fd >= 0) {
+                terminal::set_screen(con.in.editor->echo.fd);
+            }
             if (terminal::is_pipe(codes::kStandardOutput)) {
                 con.out.keep_last_line = true;
-                con.in.editor.output_through_pipe = true;
-                con.in.editor.ask_column = true;
+                con.in.editor->output_through_pipe = true;
+                con.in.editor->ask_column = true;
             }
         }
         const int width = terminal::screen_width(codes::kStandardInput);
-        con.in.editor.width = width > 0 ? width : kWidth;
+        con.in.editor->width = width > 0 ? width : kWidth;
     }
     return con;
 }
 
 Console in_memory(std::string_view input, bool at_terminal) {
     Console con;
+    con.in.editor = editor::make_state();
     con.in.queue = bytes::Queue(input);
-    con.in.editor.read_key = keys::from_bytes;
+    con.in.editor->read_key = keys::from_bytes;
     if (at_terminal) {
         con.in.terminal = true;
-        con.in.editor.keys = terminal::kUsualKeys;
+        con.in.editor->keys = terminal::kUsualKeys;
         con.out.terminal = true;
     }
     return con;
@@ -72,7 +79,7 @@ int finish(Console& con) {
     fresh_line(con);
     flush(con);
     if (!con.in.closed) {
-        flush(con.in.editor.echo);
+        flush(con.in.editor->echo);
     }
     // A terminal that has gone refuses writes with EIO: that is its closing.
     if (con.in.closed || (con.out.write_failed && con.out.terminal && con.out.write_error == EIO)) {

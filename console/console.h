@@ -34,7 +34,9 @@
 namespace console {
 
 // A console over the process's standard input and output; `mode` is the
-// program's mode of the terminal that stdin may be.
+// program's mode of the terminal that stdin may be. Where the echo of the
+// keys goes to that terminal apart from the output, the signal handlers
+// are told to write there (terminal::set_screen).
 Console standard(const terminal::ProgramMode& mode);
 
 // A console reading `input` and keeping its output in memory. With

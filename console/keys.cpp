@@ -92,7 +92,7 @@ Key from_bytes(Console& con) {
         return Key{Key::Kind::end, {}};
     }
     const auto code = static_cast<unsigned char>(*ch);
-    const terminal::Keys& own = con.in.editor.keys;
+    const terminal::Keys& own = con.in.editor->keys;
     Key key{Key::Kind::character, std::string(1, *ch)};
     if (code == '\n' || code == '\r') {
         key.kind = Key::Kind::enter;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/output.h"
-#include "console/state.h"
 #include "console/terminal.h"
 
 namespace console {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "console/bytes.h"
+#include "console/editor.h"
 #include "console/output.h"
 #include "console/state.h"
 #include "console/terminal.h"
@@ -15,8 +16,8 @@ bool flush_before_read(Console& con) {
     if (!flush(con.out)) {
         return false;
     }
-    if (!flush(con.in.editor.echo)) {
-        con.in.editor.echo.buffer.clear();
+    if (!flush(con.in.editor->echo)) {
+        con.in.editor->echo.buffer.clear();
     }
     return true;
 }

@@ -11,8 +11,5 @@ int main() {
     terminal::install_signal_handlers(terminal::is_terminal(codes::kStandardOutput) ? codes::kStandardOutput : -1);
     const terminal::ProgramMode mode(codes::kStandardInput);
     console::Console con = console::standard(mode);
-    if (con.in.editor.echo.fd >= 0) {
-        terminal::set_screen(con.in.editor.echo.fd);
-    }
     return dialogue::run(con);
 }

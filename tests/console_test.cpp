@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/csi.h"
 #include "console/echo.h"
+#include "console/editor.h"
 #include "console/widths.h"
 #include "console/windows/sequences.h"
 #include "number_oracle.h"
@@ -725,7 +726,7 @@ TEST(Editor, EchoesAndErasesAtTheTerminalsWidth) {
     };
     for (const WidthCase& c : cases) {
         Console con = console::in_memory(c.keys, true);
-        con.in.editor.width = c.width;
+        con.in.editor->width = c.width;
         console::put(con, c.prompt);
         std::vector<std::string> words;
         while (const auto word = console::next_word(con)) {

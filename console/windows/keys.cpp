@@ -90,7 +90,7 @@ Key ended(Console& con) {
 }
 
 Key from_events(Console& con) {
-    Input::Editor& editor = con.in.editor;
+    editor::State& editor = *con.in.editor;
     if (con.in.ended) {
         return Key{Key::Kind::end, {}};
     }
