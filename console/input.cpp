@@ -55,10 +55,6 @@ std::size_t word_length(std::string_view text) {
     return n;
 }
 
-}  // namespace
-
-namespace {
-
 // A word of the kept line, or nothing when the line is used up.
 std::optional<std::string_view> word_from_line(Input& in) {
     const std::string_view line(in.line);
@@ -151,10 +147,6 @@ std::optional<std::string_view> word_from_pending(Console& con) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The usual case of a pipe, on pointers: no kept line, no line to skip,
 // and a whole word, ended by a separator, within the bytes at hand.
 // Nothing when the case is not that one; the general path then starts
@@ -182,10 +174,6 @@ std::optional<std::string_view> whole_word_at_hand(Input& in) {
     in.queue.take_to(last);
     return std::string_view(first, size);
 }
-
-}  // namespace
-
-namespace {
 
 // Every other case: a kept line, the line editor, a word that goes on past
 // the bytes at hand.
