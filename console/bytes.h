@@ -47,8 +47,8 @@ public:
 
     // Whether the byte before the bytes at hand was a carriage return.
     bool follows_cr() const {
-        const char* const next = pending_.data();
-        return start_ != nullptr && next > start_ ? *(next - 1) == '\r' : cr_before_start_;
+        const char* const at = pending_.data();
+        return start_ != nullptr && at > start_ ? *(at - 1) == '\r' : cr_before_start_;
     }
 
     // One read of the descriptor into the chunk, in place of the bytes at

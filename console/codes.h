@@ -42,16 +42,16 @@ inline constexpr char kWordErase = '\x17';
 //                       whether the console processes sequences
 //
 // besides "\r", "\n" and "\b".
-inline constexpr std::string_view kControlSequence = "\x1b[";  // CSI
-inline constexpr char kCursorUp = 'A';                         // CUU's final byte
-inline constexpr char kCursorToColumn = 'G';                   // CHA's final byte
-inline constexpr std::string_view kEraseRowRest = "\x1b[K";    // EL
-inline constexpr std::string_view kEraseScreenRest = "\x1b[J";  // ED
-inline constexpr std::string_view kCursorHome = "\x1b[H";      // CUP
-inline constexpr std::string_view kEraseScreen = "\x1b[2J";    // ED 2
+inline constexpr std::string_view kControlSequence = "\x1b[";    // CSI
+inline constexpr char kCursorUp = 'A';                           // CUU's final byte
+inline constexpr char kCursorToColumn = 'G';                     // CHA's final byte
+inline constexpr std::string_view kEraseRowRest = "\x1b[K";      // EL
+inline constexpr std::string_view kEraseScreenRest = "\x1b[J";   // ED
+inline constexpr std::string_view kCursorHome = "\x1b[H";        // CUP
+inline constexpr std::string_view kEraseScreen = "\x1b[2J";      // ED 2
 inline constexpr std::string_view kEraseScrollback = "\x1b[3J";  // ED 3
 inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J\x1b[3J";
-inline constexpr std::string_view kCursorQuery = "\x1b[6n";  // DSR 6
+inline constexpr std::string_view kCursorQuery = "\x1b[6n";                         // DSR 6
 inline constexpr std::string_view kInactiveTitle = "\x1b]0;(Inactive cramer)\x07";  // OSC 0
 inline constexpr std::string_view kProbe = "\x1b[5C";                               // CUF 5
 

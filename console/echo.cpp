@@ -37,8 +37,8 @@ void append(OutputBuffer& out, std::string_view bytes) {
 void sequence(OutputBuffer& out, long n, char final) {
     char bytes[32] = {};
     std::memcpy(bytes, codes::kControlSequence.data(), codes::kControlSequence.size());
-    char* const start = bytes + codes::kControlSequence.size();
-    char* const end = n == 1 ? start : std::to_chars(start, bytes + sizeof bytes - 1, n).ptr;
+    char* const digits = bytes + codes::kControlSequence.size();
+    char* const end = n == 1 ? digits : std::to_chars(digits, bytes + sizeof bytes - 1, n).ptr;
     *end = final;
     append(out, std::string_view(bytes, static_cast<std::size_t>(end + 1 - bytes)));
 }

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/reads.h"
 #include "console/console.h"
 #include "console/editor.h"
 #include "console/limits.h"
+#include "console/reads.h"
 #include "console/state.h"
 
 namespace console {
@@ -257,9 +257,9 @@ void step_over_rest_of_line(Console& con) {
             }
             const std::string_view pending = in.queue.pending();
             const char* const end = line_end(pending);
-            const std::size_t take =
-                end == nullptr ? pending.size()
-                               : static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end);
+            const std::size_t take = end == nullptr
+                                         ? pending.size()
+                                         : static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end);
             const std::size_t room = kLongestWord + 1 - in.line.size();
             if (take > room) {
                 in.line.append(pending.substr(0, room));

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "console/reads.h"
 #include "console/codes.h"
 #include "console/csi.h"
+#include "console/reads.h"
 #include "console/state.h"
 
 namespace console::keys {

@@ -92,7 +92,8 @@ constexpr int kSequenceWaitMs = 100;
 }  // namespace
 
 std::optional<char> following_byte(Console& con) {
-    if (con.in.queue.empty() && (con.in.queue.fd() < 0 || !terminal::wait_readable(con.in.queue.fd(), kSequenceWaitMs))) {
+    if (con.in.queue.empty() &&
+        (con.in.queue.fd() < 0 || !terminal::wait_readable(con.in.queue.fd(), kSequenceWaitMs))) {
         return std::nullopt;
     }
     return next_byte(con);

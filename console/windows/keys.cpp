@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/reads.h"
 #include "console/keys.h"
+#include "console/reads.h"
 #include "console/state.h"
 
 // The keys of a Windows console, from its key events: what a key types

@@ -227,8 +227,9 @@ bool takes_sequences() {
         static constexpr auto kProbe = widened<codes::kProbe.size()>(codes::kProbe);
         DWORD written = 0;
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        processed = WriteConsoleW(probe, kProbe.data(), static_cast<DWORD>(codes::kProbe.size()), &written, nullptr) != 0 &&
-                    GetConsoleScreenBufferInfo(probe, &info) != 0 && info.dwCursorPosition.X == 5;
+        processed =
+            WriteConsoleW(probe, kProbe.data(), static_cast<DWORD>(codes::kProbe.size()), &written, nullptr) != 0 &&
+            GetConsoleScreenBufferInfo(probe, &info) != 0 && info.dwCursorPosition.X == 5;
     }
     CloseHandle(probe);
     return processed;
