@@ -39,8 +39,9 @@ using KeySource = Key (*)(Console& con);
 
 namespace editor {
 
-// What the editor keeps: made with the console, looked inside by the
-// console's making and the key sources alone besides the editor.
+// What the editor keeps: made with the console; besides the editor only
+// the console's making and finish, the flush before a read (the echo's
+// output) and the key sources look inside.
 struct State {
     // Where the keys come from (set with the console), and the
     // terminal's own editing keys.
