@@ -1,54 +1,79 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
-
-#include "console/state.h"
+#include <string_view>
 
 // The queue of input bytes, shared by the word read, the keys and the key
-// read of a pipe. It draws nothing: a resume or a resize it meets is handed
-// on to the key source.
+// read of a pipe (reads.h reads it for them).
 namespace console::bytes {
 
-// Flushes what the user should see before a read may wait; false when the
-// output takes no more. An echo that cannot be written is dropped: the
-// keys still count.
-bool flush_before_read(Console& con);
+// The bytes read and not yet taken, and where they come from: a
+// descriptor read a chunk at a time into a buffer of the queue's own, or
+// bytes given in memory, which end with them. Bytes held back while the
+// terminal was asked where its cursor stands come before any read later.
+class Queue {
+public:
+    Queue() = default;
+    explicit Queue(std::string_view bytes) : pending_(bytes), start_(bytes.data()) {}
+    Queue(int fd, std::size_t chunk_size);
 
-// What refill_for_keys brought into `pending`.
-enum class Refilled {
-    bytes,
-    ended,
-    resumed,  // at a terminal: the program was resumed in the foreground
-    resized,  // at a terminal: its size may have changed
+    // The descriptor read; -1 over memory.
+    int fd() const { return fd_; }
+
+    // The bytes at hand, and their taking: n of them, all, or those before
+    // `at` (a place in them).
+    std::string_view pending() const { return pending_; }
+    bool empty() const { return pending_.empty(); }
+    void take(std::size_t n) { pending_.remove_prefix(n); }
+    void take_all() { pending_ = {}; }
+    void take_to(const char* at) {
+        pending_ = std::string_view(at, static_cast<std::size_t>(pending_.data() + pending_.size() - at));
+    }
+
+    // The next byte at hand, taken; there must be one.
+    char next() {
+        const char ch = pending_.front();
+        pending_.remove_prefix(1);
+        return ch;
+    }
+
+    // Hands back the byte taken last: it still lies just before the bytes
+    // at hand, in the chunk, the held bytes or the input in memory.
+    void unread() { pending_ = std::string_view(pending_.data() - 1, pending_.size() + 1); }
+
+    // Whether the byte before the bytes at hand was a carriage return.
+    bool follows_cr() const {
+        const char* const at = pending_.data();
+        return start_ != nullptr && at > start_ ? *(at - 1) == '\r' : cr_before_start_;
+    }
+
+    // One read of the descriptor into the chunk, in place of the bytes at
+    // hand, which are used up (the last of them still counts for
+    // follows_cr): the bytes read, 0 at the end, -1 on an error (errno).
+    long refill();
+
+    // One read of the descriptor appended to `into`, the bytes at hand left
+    // as they are: for a read beside the queue's, with none at hand.
+    long read_into(std::string& into);
+
+    // Makes `bytes` the bytes at hand, before any read later; they follow
+    // no carriage return (a terminal's Enter is a key of its own).
+    void hold(std::string bytes);
+
+private:
+    int fd_ = -1;
+    std::unique_ptr<char[]> chunk_;
+    std::size_t chunk_size_ = 0;
+    std::string_view pending_;
+    // Where the bytes `pending_` views began, and whether the byte before
+    // them, read earlier, was a carriage return.
+    const char* start_ = nullptr;
+    bool cr_before_start_ = false;
+    std::string held_;
 };
-
-// Gets more input into `pending`; false once it has ended. Output is
-// flushed first, since the read may wait for the user. A resume or a
-// resize waits for the next refill_for_keys.
-bool refill(Console& con);
-
-// The same for the keys of a terminal, which hears of a resume or a resize
-// first: the editor draws again before the read waits on.
-Refilled refill_for_keys(Console& con);
-
-// The next byte of input.
-std::optional<char> next_byte(Console& con);
-
-// Whether the byte before `pending` was a carriage return.
-bool follows_cr(const Input& in);
-
-// Hands back the byte next_byte took last.
-void unread(Console& con);
-
-// The next byte if it arrives soon: the tail of an escape sequence or of a
-// character comes with its first byte, a key typed after Esc does not.
-std::optional<char> following_byte(Console& con);
-
-// The continuation bytes of a UTF-8 character whose lead byte is `lead`,
-// appended to `character` (when given); false when they do not all come or
-// `lead` leads no character.
-bool take_continuation(Console& con, unsigned char lead, std::string* character);
 
 }  // namespace console::bytes

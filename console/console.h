@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/limits.h"
 #include "console/state.h"
 #include "console/terminal.h"
 #include "text/numbers.h"
@@ -19,20 +20,23 @@
 // (a terminal, a pipe or a file) or, for tests, over memory. This header is
 // the dialogue's part; the state it keeps is in state.h.
 //
-// Each job its own header and source: setup.cpp makes the console,
-// output.cpp lays text out on the columns and writes it (output.h), input.cpp
-// takes words, numbers and the key read from the input, bytes.cpp is the
-// queue of bytes read, keys.cpp the keys a terminal's bytes make, editor.cpp
-// the line editor and the menu key, echo.cpp the echo's layout at the
-// terminal's real width and the one writer of escape sequences,
-// cursor_report.cpp the terminal's answer to where its cursor stands;
-// utf8.h and csi.h tell what a character and an escape sequence are. The
-// system side (terminal.h, widths.h and keys::source) is in posix/ or
-// windows/.
+// Each job its own file: console.cpp makes the console and finishes it,
+// layout.cpp lays text out on the columns, output.cpp writes it out
+// (output.h), input.cpp takes words, numbers and the key read from the
+// input, bytes.cpp is the queue of bytes read, keys.cpp the keys a
+// terminal's bytes make, editor.cpp the line editor and the menu key,
+// echo.cpp the echo's layout at the terminal's real width and the one
+// writer of escape sequences, cursor_report.cpp the terminal's answer to
+// where its cursor stands; utf8.h and csi.h tell what a character and an
+// escape sequence are, limits.h what bounds the input's memory. The system
+// side (terminal.h, widths.h and keys::source) is in posix/, windows/ or
+// web/. Nothing this header is made of includes it.
 namespace console {
 
 // A console over the process's standard input and output; `mode` is the
-// program's mode of the terminal that stdin may be.
+// program's mode of the terminal that stdin may be. Where the echo of the
+// keys goes to that terminal apart from the output, the signal handlers
+// are told to write there (terminal::set_screen).
 Console standard(const terminal::ProgramMode& mode);
 
 // A console reading `input` and keeping its output in memory. With
@@ -40,18 +44,14 @@ Console standard(const terminal::ProgramMode& mode);
 // shown on, edited into lines as there.
 Console in_memory(std::string_view input, bool at_terminal = false);
 
-// The longest word read whole; a longer one is not a number. Large enough
-// for a 100,000-digit number, small enough to bound the memory.
-inline constexpr std::size_t kLongestWord = std::size_t{1} << 20;
-
-// Output: the 80-column layout, printf, flush (output.cpp).
+// Output: the 80-column layout and printf (layout.cpp), the flush.
 void clrscr(Console& con);
 void put(Console& con, std::string_view text);
 void fresh_line(Console& con);
 bool flush(Console& con);
 
 // The last flush, then the exit status: 0, 1 after a failed read or write
-// (told on standard error), 255 when the terminal has gone.
+// (told on standard error), 255 when the terminal has gone (console.cpp).
 int finish(Console& con);
 
 struct Arg {
@@ -112,7 +112,7 @@ enum class Scanned { number, not_a_number, end };
 
 // The next whitespace-separated word, reading on as far as it needs.
 // Nothing when the input has ended; an empty word for one longer than
-// kLongestWord, whose line is then skipped without being kept.
+// kLongestWord (limits.h), whose line is then skipped without being kept.
 std::optional<std::string_view> next_word(Console& con);
 
 Scanned scanf(Console& con, int& target);

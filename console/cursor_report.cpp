@@ -7,8 +7,8 @@
 
 #include "console/cursor_report.h"
 
+#include "console/codes.h"
 #include "console/csi.h"
-#include "console/echo.h"
 #include "console/state.h"
 #include "console/terminal.h"
 
@@ -47,7 +47,7 @@ std::optional<Report> find_report(std::string_view text) {
 
 std::optional<int> ask_column(Console& con, int query_fd, int after_ms) {
     Input& in = con.in;
-    if (in.fd < 0 || query_fd < 0) {
+    if (in.queue.fd() < 0 || query_fd < 0) {
         return std::nullopt;
     }
     // Another program passes the output on: the answer is to come after it.
@@ -55,38 +55,35 @@ std::optional<int> ask_column(Console& con, int query_fd, int after_ms) {
     if (after_ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
     }
-    if (!terminal::write_all(query_fd, echo::kCursorQuery.data(), echo::kCursorQuery.size())) {
+    if (!terminal::write_all(query_fd, codes::kCursorQuery.data(), codes::kCursorQuery.size())) {
         return std::nullopt;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
-    // What waits in the chunk is copied out first: the reads go there.
-    std::string kept(in.pending);
-    in.pending = {};
+    // What waits in the queue is copied out first: the reads go where it
+    // lies.
+    std::string kept(in.queue.pending());
+    in.queue.take_all();
     std::string fresh;
     std::optional<Report> report;
     while (!report && fresh.size() < kMostHeld) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || !terminal::wait_readable(in.fd, static_cast<int>(left))) {
+        if (left <= 0 || !terminal::wait_readable(in.queue.fd(), static_cast<int>(left))) {
             break;
         }
-        const long got = terminal::read_some(in.fd, in.chunk.get(), in.chunk_size);
+        const long got = in.queue.read_into(fresh);
         if (got < 0 && errno == EINTR) {
             continue;  // resumed or resized: the next read for keys sees to it
         }
         if (got <= 0) {
             break;  // and the next read tells the end or the error again
         }
-        fresh.append(in.chunk.get(), static_cast<std::size_t>(got));
         report = find_report(fresh);
     }
     if (report) {
         fresh.erase(report->at, report->end - report->at);
     }
-    in.held = kept + fresh;
-    in.pending = in.held;
-    in.start = in.held.data();
-    in.cr_before_start = false;  // a terminal's Enter is a key of its own
+    in.queue.hold(kept + fresh);
     if (!report) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/buffer.h"
+#include "console/codes.h"
 #include "console/csi.h"
 #include "console/utf8.h"
 #include "console/widths.h"
@@ -34,8 +35,10 @@ void append(OutputBuffer& out, std::string_view bytes) {
 
 // ESC [ n final, n left out where it is 1.
 void sequence(OutputBuffer& out, long n, char final) {
-    char bytes[32] = "\x1b[";
-    char* const end = n == 1 ? bytes + 2 : std::to_chars(bytes + 2, bytes + sizeof bytes - 1, n).ptr;
+    char bytes[32] = {};
+    std::memcpy(bytes, codes::kControlSequence.data(), codes::kControlSequence.size());
+    char* const digits = bytes + codes::kControlSequence.size();
+    char* const end = n == 1 ? digits : std::to_chars(digits, bytes + sizeof bytes - 1, n).ptr;
     *end = final;
     append(out, std::string_view(bytes, static_cast<std::size_t>(end + 1 - bytes)));
 }
@@ -47,12 +50,12 @@ long actual_row(const Rows& rows) { return rows.parked ? rows.row + 1 : rows.row
 void move_to(const Rows& rows, OutputBuffer& out, long row, int column) {
     const long up = actual_row(rows) - row;
     if (up > 0) {
-        sequence(out, up, 'A');
+        sequence(out, up, codes::kCursorUp);
     }
     if (column == 0) {
         append(out, "\r");
     } else {
-        sequence(out, column + 1, 'G');
+        sequence(out, column + 1, codes::kCursorToColumn);
     }
 }
 
@@ -213,22 +216,22 @@ void end_line(Rows& rows, OutputBuffer& out) {
 
 void to_row_start(OutputBuffer& out, long up) {
     if (up > 0) {
-        sequence(out, up, 'A');
+        sequence(out, up, codes::kCursorUp);
     }
     append(out, "\r");
 }
 
 void to_column(OutputBuffer& out, int column) {
     if (column > 0) {
-        sequence(out, column + 1, 'G');
+        sequence(out, column + 1, codes::kCursorToColumn);
     }
 }
 
-void clear_row_rest(OutputBuffer& out) { append(out, "\x1b[K"); }
+void clear_row_rest(OutputBuffer& out) { append(out, codes::kEraseRowRest); }
 
-void clear_screen_rest(OutputBuffer& out) { append(out, "\x1b[J"); }
+void clear_screen_rest(OutputBuffer& out) { append(out, codes::kEraseScreenRest); }
 
-void clear_screen(OutputBuffer& out) { append(out, kClearScreen); }
+void clear_screen(OutputBuffer& out) { append(out, codes::kClearScreen); }
 
 void text(OutputBuffer& out, std::string_view bytes) { append(out, bytes); }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <array>
 #include <string_view>
 #include <vector>
 
@@ -9,41 +8,9 @@ namespace console {
 
 class OutputBuffer;
 
-// The one writer of the program's escape sequences. Every sequence the
-// program writes, and where:
-//
-//   ESC [ n A                  up n rows (1 left out)        the echo
-//   ESC [ n G                  to column n                    the echo
-//   ESC [ K                    clear to the row's end         the echo; a resumed menu
-//   ESC [ J                    clear to the screen's end      a resize
-//   ESC [ H ESC [ 2 J ESC [ 3 J  home, clear, the scrollback  clrscr
-//   ESC [ 6 n                  where stands the cursor?       the cursor query
-//   ESC ] 0 ; title BEL        the window's title             the ending signals
-//
-// besides "\r", "\n" and "\b". A Windows console that does not process them
-// has them done by console/windows/screen.cpp, which kWritten holds to.
+// The one writer of the program's escape sequences with a count, and of
+// those the echo draws by: codes.h lists every sequence the program writes.
 namespace echo {
-
-inline constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J\x1b[3J";
-inline constexpr std::string_view kCursorQuery = "\x1b[6n";
-inline constexpr std::string_view kInactiveTitle = "\x1b]0;(Inactive cramer)\x07";
-
-// Each of them as written, with the parameters the echo gives it.
-struct Written {
-    std::string_view name;
-    std::string_view bytes;
-};
-inline constexpr std::array<Written, 9> kWritten{{
-    {"up a row", "\x1b[A"},
-    {"up rows", "\x1b[3A"},
-    {"to a column", "\x1b[7G"},
-    {"clear to the row's end", "\x1b[K"},
-    {"clear to the screen's end", "\x1b[J"},
-    {"home", "\x1b[H"},
-    {"clear the screen", "\x1b[2J"},
-    {"clear the scrollback", "\x1b[3J"},
-    {"the title", kInactiveTitle},
-}};
 
 // The echo of the line being edited, laid out as a terminal lays it out at
 // its real width, whatever the output's own columns: the terminal wraps a

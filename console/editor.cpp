@@ -5,9 +5,9 @@
 
 #include "console/editor.h"
 
-#include "console/console.h"
 #include "console/cursor_report.h"
 #include "console/echo.h"
+#include "console/limits.h"
 #include "console/output.h"
 #include "console/state.h"
 #include "console/terminal.h"
@@ -16,20 +16,19 @@
 
 namespace console::editor {
 
+EditorState make_state() {
+    return EditorState(new State(), EditorDeleter{[](State* state) { delete state; }});
+}
+
 namespace {
 
-// The most a line holds. A word of kLongestWord still fits whole with
-// 64 KiB of words after it, and one longer shows as such (it is not a
-// number); keys past it are not taken, so that memory stays bounded at a
-// terminal as in a pipe, where words leave as they are read.
-constexpr std::size_t kLongestLine = kLongestWord + (std::size_t{1} << 16);
 // A line this long is a paste on its way to the bound.
 constexpr std::size_t kLongPaste = std::size_t{1} << 16;
 
 // Where the echo of the line goes: the output when it goes to the
 // terminal, else the terminal itself, outside the output's columns.
 // cppcheck-suppress constParameter
-Output& screen_of(Console& con) { return con.in.editor.echo.fd >= 0 ? con.in.editor.echo : con.out; }
+Output& screen_of(Console& con) { return con.in.editor->echo.fd >= 0 ? con.in.editor->echo : con.out; }
 
 // The start of the line's last character with columns: Backspace takes it
 // back with the marks that join it.
@@ -68,14 +67,14 @@ void add(Console& con, std::string_view character) {
         // Room for the longest line at once: growing step by step would
         // leave a trail of ever larger copies behind in the allocator.
         line.reserve(kLongestLine);
-        con.in.editor.rows.characters.reserve(kLongestLine);
+        con.in.editor->rows.characters.reserve(kLongestLine);
     }
     line.append(character);
     if (columns == 0) {
-        echo::mark(con.in.editor.rows, screen_of(con).buffer, character,
+        echo::mark(con.in.editor->rows, screen_of(con).buffer, character,
                    std::string_view(line).substr(last_joined(line)));
     } else {
-        echo::put(con.in.editor.rows, screen_of(con).buffer, character, columns);
+        echo::put(con.in.editor->rows, screen_of(con).buffer, character, columns);
     }
 }
 
@@ -83,7 +82,7 @@ void erase_last(Console& con) {
     std::string& line = con.in.line;
     if (!line.empty()) {
         line.resize(last_joined(line));
-        echo::erase(con.in.editor.rows, screen_of(con).buffer);
+        echo::erase(con.in.editor->rows, screen_of(con).buffer);
     }
 }
 
@@ -106,7 +105,7 @@ constexpr std::size_t kEchoHigh = 1 << 16;
 bool edit(Console& con, const Key& key) {
     switch (key.kind) {
         case Key::Kind::enter:
-            echo::end_line(con.in.editor.rows, screen_of(con).buffer);
+            echo::end_line(con.in.editor->rows, screen_of(con).buffer);
             if (&screen_of(con) == &con.out) {
                 con.out.column = 0;  // the output goes on below the line
             }
@@ -147,12 +146,12 @@ bool edit(Console& con, const Key& key) {
 
 // The terminal's width as it tells it now, else the one known before.
 int current_width(const Console& con) {
-    const int width = con.in.fd >= 0 ? terminal::screen_width(con.in.fd) : 0;
-    return width > 0 ? width : con.in.editor.width;
+    const int width = con.in.queue.fd() >= 0 ? terminal::screen_width(con.in.queue.fd()) : 0;
+    return width > 0 ? width : con.in.editor->width;
 }
 
 // The layout of an empty line, after what the screen shows before it.
-void start_rows(Input::Editor& editor) {
+void start_rows(editor::State& editor) {
     if (editor.prompt_shown) {
         echo::start(editor.rows, editor.width, editor.prompt);
     } else {
@@ -177,7 +176,7 @@ constexpr int kSecondAskMs = 50;
 
 // What the screen shows before the line about to be edited, and where.
 void begin_line(Console& con, const Output& screen) {
-    Input::Editor& editor = con.in.editor;
+    editor::State& editor = *con.in.editor;
     (void)terminal::take_resized();  // the width is read now in any case
     editor.width = current_width(con);
     // After Enter the echo stands at a row's start; a line of its own
@@ -211,7 +210,7 @@ enum class Clear { row_rest, screen_rest };
 // The prompt and the line again, from the start of the row where the
 // prompt starts, `up` rows above the cursor, after the clear.
 void draw_again(Console& con, Output& screen, long up, Clear clear) {
-    Input::Editor& editor = con.in.editor;
+    editor::State& editor = *con.in.editor;
     echo::to_row_start(screen.buffer, up);
     if (clear == Clear::row_rest) {
         echo::clear_row_rest(screen.buffer);
@@ -232,7 +231,7 @@ void draw_again(Console& con, Output& screen, long up, Clear clear) {
 // edited on a row of its own after what the shell wrote, at the width of
 // now.
 void redraw(Console& con) {
-    Input::Editor& editor = con.in.editor;
+    editor::State& editor = *con.in.editor;
     Output& screen = screen_of(con);
     if (screen.fd < 0 || (!editor.editing && &screen != &con.out)) {
         return;  // nothing of the program's on that screen to draw
@@ -254,7 +253,7 @@ void redraw(Console& con) {
 // Takes the terminal's new width; the line being edited is drawn again
 // when its rows change.
 void resize(Console& con) {
-    Input::Editor& editor = con.in.editor;
+    editor::State& editor = *con.in.editor;
     const int width = current_width(con);
     if (width == editor.width) {
         return;
@@ -284,8 +283,8 @@ void resize(Console& con) {
 
 bool edit_line(Console& con) {
     Input& in = con.in;
-    Input::Editor& editor = in.editor;
-    if (in.ended || !flush(con)) {
+    editor::State& editor = *in.editor;
+    if (in.ended || !flush(con.out)) {
         return false;
     }
     in.line.clear();
@@ -318,7 +317,7 @@ bool edit_line(Console& con) {
 
 std::optional<char> menu_key(Console& con) {
     for (;;) {
-        const Key key = con.in.editor.read_key(con);
+        const Key key = con.in.editor->read_key(con);
         if (key.kind == Key::Kind::end) {
             con.in.ended = true;
             return std::nullopt;

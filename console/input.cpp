@@ -2,12 +2,18 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/bytes.h"
 #include "console/console.h"
 #include "console/editor.h"
+#include "console/limits.h"
+#include "console/reads.h"
 #include "console/state.h"
 
 namespace console {
+
+// The pipe's line state, which no other file reaches.
+struct PipeLineAccess {
+    static auto& of(Input& in) { return in.pipe.state_; }
+};
 
 using text::integer_value;
 using text::is_integer_word;
@@ -49,10 +55,6 @@ std::size_t word_length(std::string_view text) {
     return n;
 }
 
-}  // namespace
-
-namespace {
-
 // A word of the kept line, or nothing when the line is used up.
 std::optional<std::string_view> word_from_line(Input& in) {
     const std::string_view line(in.line);
@@ -73,19 +75,21 @@ std::optional<std::string_view> word_from_line(Input& in) {
     return line.substr(i, n);
 }
 
-// Skips `pending` past the next line end; false when it ran out first.
+// Skips the queue past the next line end; false when it ran out first.
 bool skip_to_line_end(Input& in) {
-    if (in.pending.empty()) {
+    auto& pipe = PipeLineAccess::of(in);
+    if (in.queue.empty()) {
         return false;
     }
-    const char* const end = line_end(in.pending);
+    const std::string_view pending = in.queue.pending();
+    const char* const end = line_end(pending);
     if (end == nullptr) {
-        in.pending = {};
+        in.queue.take_all();
         return false;
     }
-    in.pending.remove_prefix(static_cast<std::size_t>(end - in.pending.data()) + line_end_size(in.pending, end));
-    in.skip_line = false;
-    in.in_line = false;
+    in.queue.take(static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end));
+    pipe.skip_line = false;
+    pipe.in_line = false;
     return true;
 }
 
@@ -94,66 +98,67 @@ bool skip_to_line_end(Input& in) {
 // whatever the input.
 std::optional<std::string_view> word_from_pending(Console& con) {
     Input& in = con.in;
+    auto& pipe = PipeLineAccess::of(in);
     bool collecting = false;
     for (;;) {
-        if (in.pending.empty() && !bytes::refill(con)) {
-            return collecting ? std::optional<std::string_view>(in.word) : std::nullopt;
+        if (in.queue.empty() && !bytes::refill(con)) {
+            return collecting ? std::optional<std::string_view>(pipe.word) : std::nullopt;
         }
-        if (in.skip_line) {
+        if (pipe.skip_line) {
             skip_to_line_end(in);
             continue;
         }
+        const std::string_view pending = in.queue.pending();
         if (!collecting) {
             std::size_t i = 0;
-            while (i < in.pending.size() && is_separator(in.pending[i])) {
-                in.in_line = in.in_line && in.pending[i] != '\n' && in.pending[i] != '\r';
+            while (i < pending.size() && is_separator(pending[i])) {
+                pipe.in_line = pipe.in_line && pending[i] != '\n' && pending[i] != '\r';
                 ++i;
             }
-            in.pending.remove_prefix(i);
-            if (in.pending.empty()) {
+            in.queue.take(i);
+            if (i == pending.size()) {
                 continue;
             }
-            in.in_line = true;
+            pipe.in_line = true;
         }
-        const std::size_t n = word_length(in.pending);
-        if ((collecting ? in.word.size() : 0) + n > kLongestWord) {
-            in.word.clear();
-            in.skip_line = true;
+        const std::string_view rest = in.queue.pending();
+        const std::size_t n = word_length(rest);
+        if ((collecting ? pipe.word.size() : 0) + n > kLongestWord) {
+            pipe.word.clear();
+            pipe.skip_line = true;
             return std::string_view();
         }
-        if (n < in.pending.size()) {
-            const std::string_view word = in.pending.substr(0, n);
-            in.pending.remove_prefix(n);
+        if (n < rest.size()) {
+            const std::string_view word = rest.substr(0, n);
+            in.queue.take(n);
             if (!collecting) {
                 return word;
             }
-            in.word.append(word);
-            return std::string_view(in.word);
+            pipe.word.append(word);
+            return std::string_view(pipe.word);
         }
         if (collecting) {
-            in.word.append(in.pending);
+            pipe.word.append(rest);
         } else {
-            in.word.assign(in.pending);
+            pipe.word.assign(rest);
             collecting = true;
         }
-        in.pending = {};
+        in.queue.take_all();
     }
 }
-
-}  // namespace
-
-namespace {
 
 // The usual case of a pipe, on pointers: no kept line, no line to skip,
 // and a whole word, ended by a separator, within the bytes at hand.
 // Nothing when the case is not that one; the general path then starts
 // from the same place.
 std::optional<std::string_view> whole_word_at_hand(Input& in) {
-    if (in.terminal || in.skip_line || in.line_pos != in.line.size()) {
+    auto& pipe = PipeLineAccess::of(in);
+    if (in.terminal || pipe.skip_line || in.line_pos != in.line.size()) {
         return std::nullopt;
     }
-    const char* const end = in.pending.data() + in.pending.size();
-    const char* first = in.pending.data();
+    const std::string_view pending = in.queue.pending();
+    const char* const end = pending.data() + pending.size();
+    const char* first = pending.data();
     while (first != end && is_separator(*first)) {
         ++first;
     }
@@ -165,14 +170,10 @@ std::optional<std::string_view> whole_word_at_hand(Input& in) {
     if (last == end || size == 0 || size > kLongestWord) {
         return std::nullopt;
     }
-    in.in_line = true;
-    in.pending = std::string_view(last, static_cast<std::size_t>(end - last));
+    pipe.in_line = true;
+    in.queue.take_to(last);
     return std::string_view(first, size);
 }
-
-}  // namespace
-
-namespace {
 
 // Every other case: a kept line, the line editor, a word that goes on past
 // the bytes at hand.
@@ -229,8 +230,9 @@ Scanned scanf(Console& con, float& target) {
 
 void drop_line(Console& con) {
     con.in.line_pos = con.in.line.size();
-    if (con.in.in_line) {
-        con.in.skip_line = true;
+    auto& pipe = PipeLineAccess::of(con.in);
+    if (pipe.in_line) {
+        pipe.skip_line = true;
     }
 }
 
@@ -241,25 +243,27 @@ namespace {
 // kLongestWord and cut after its last whole word; past that it is skipped.
 void step_over_rest_of_line(Console& con) {
     Input& in = con.in;
-    if (!in.skip_line && !in.in_line) {
+    auto& pipe = PipeLineAccess::of(in);
+    if (!pipe.skip_line && !pipe.in_line) {
         return;
     }
-    if (!in.skip_line) {
+    if (!pipe.skip_line) {
         in.line.clear();
         in.line_pos = 0;
         for (;;) {
-            if (in.pending.empty() && !bytes::refill(con)) {
-                in.in_line = false;
+            if (in.queue.empty() && !bytes::refill(con)) {
+                pipe.in_line = false;
                 return;
             }
-            const char* const end = line_end(in.pending);
-            const std::size_t take =
-                end == nullptr ? in.pending.size()
-                               : static_cast<std::size_t>(end - in.pending.data()) + line_end_size(in.pending, end);
+            const std::string_view pending = in.queue.pending();
+            const char* const end = line_end(pending);
+            const std::size_t take = end == nullptr
+                                         ? pending.size()
+                                         : static_cast<std::size_t>(end - pending.data()) + line_end_size(pending, end);
             const std::size_t room = kLongestWord + 1 - in.line.size();
             if (take > room) {
-                in.line.append(in.pending.substr(0, room));
-                in.pending.remove_prefix(room);
+                in.line.append(pending.substr(0, room));
+                in.queue.take(room);
                 std::size_t cut = in.line.size();
                 while (cut > 0 && !is_separator(in.line[cut - 1])) {
                     --cut;
@@ -268,21 +272,21 @@ void step_over_rest_of_line(Console& con) {
                     in.line.resize(cut);
                 }
                 in.line += '\n';
-                in.skip_line = true;
+                pipe.skip_line = true;
                 break;
             }
-            in.line.append(in.pending.substr(0, take));
-            in.pending.remove_prefix(take);
+            in.line.append(pending.substr(0, take));
+            in.queue.take(take);
             if (end != nullptr) {
-                in.in_line = false;
+                pipe.in_line = false;
                 return;
             }
         }
     }
     while (!skip_to_line_end(in)) {
         if (!bytes::refill(con)) {
-            in.skip_line = false;
-            in.in_line = false;
+            pipe.skip_line = false;
+            pipe.in_line = false;
             return;
         }
     }
@@ -293,7 +297,7 @@ void step_over_rest_of_line(Console& con) {
 // CR LF whose CR came last (a line end, or a key of its own).
 void step_over_line(Console& con) {
     step_over_rest_of_line(con);
-    if (bytes::follows_cr(con.in)) {
+    if (con.in.queue.follows_cr()) {
         const std::optional<char> next = bytes::next_byte(con);
         if (next && *next != '\n') {
             bytes::unread(con);

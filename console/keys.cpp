@@ -3,8 +3,9 @@
 
 #include <optional>
 
-#include "console/bytes.h"
+#include "console/codes.h"
 #include "console/csi.h"
+#include "console/reads.h"
 #include "console/state.h"
 
 namespace console::keys {
@@ -74,7 +75,7 @@ constexpr bool is_key(unsigned char code, int terminal_key, unsigned char usual)
 }  // namespace
 
 Key from_bytes(Console& con) {
-    if (con.in.pending.empty()) {
+    if (con.in.queue.empty()) {
         switch (bytes::refill_for_keys(con)) {
             case bytes::Refilled::ended:
                 return Key{Key::Kind::end, {}};
@@ -91,17 +92,17 @@ Key from_bytes(Console& con) {
         return Key{Key::Kind::end, {}};
     }
     const auto code = static_cast<unsigned char>(*ch);
-    const terminal::Keys& own = con.in.editor.keys;
+    const terminal::Keys& own = con.in.editor->keys;
     Key key{Key::Kind::character, std::string(1, *ch)};
     if (code == '\n' || code == '\r') {
         key.kind = Key::Kind::enter;
-    } else if (is_key(code, own.end_of_file, '\x04')) {
+    } else if (is_key(code, own.end_of_file, codes::kEndOfFile)) {
         key.kind = Key::Kind::end;
-    } else if (is_key(code, own.erase, '\x7f') || code == '\b') {
+    } else if (is_key(code, own.erase, codes::kErase) || code == '\b') {
         key.kind = Key::Kind::erase;
-    } else if (is_key(code, own.kill, '\x15')) {
+    } else if (is_key(code, own.kill, codes::kKill)) {
         key.kind = Key::Kind::erase_line;
-    } else if (is_key(code, own.word_erase, '\x17')) {
+    } else if (is_key(code, own.word_erase, codes::kWordErase)) {
         key.kind = Key::Kind::erase_word;
     } else if (*ch == kEscape) {
         if (skip_escape_sequence(con)) {

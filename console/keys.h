@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "console/editor.h"
 #include "console/state.h"
 
-// The keys the line editor and the menu take (Key, in state.h), from
+// The keys the line editor and the menu take (Key, in editor.h), from
 // whatever a platform gets of them.
 namespace console::keys {
 

@@ -3,14 +3,12 @@
 
 #include <cstddef>
 
+#include "console/codes.h"
+
 // The system side of the console: reads and writes that survive signals,
 // the program's own mode of a terminal, and the signals that end, stop and
 // resume the program.
 namespace console::terminal {
-
-// The standard streams, numbered as on every platform.
-inline constexpr int kStandardInput = 0;
-inline constexpr int kStandardOutput = 1;
 
 // Whether fd is a terminal the program can talk to.
 bool is_terminal(int fd);
@@ -40,6 +38,9 @@ struct Keys {
     int kill = -1;
     int word_erase = -1;
 };
+
+// Those of a terminal's usual settings.
+inline constexpr Keys kUsualKeys{codes::kEndOfFile, codes::kErase, codes::kKill, codes::kWordErase};
 
 // The program's mode of the terminal on fd for as long as it lives: keys
 // arrive one by one and unechoed, Ctrl+C, Ctrl+\ and Ctrl+Z stay signals.

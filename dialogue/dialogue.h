@@ -6,8 +6,9 @@
 namespace dialogue {
 
 // The whole conversation: the instructions, then systems and the menu in
-// turn until the input ends. Returns the exit status: 0, or 1 when the
-// output could not be written.
+// turn until the input ends. Returns the exit status, as console::finish
+// tells it: 0, 1 after a failed read or write (told on standard error),
+// 255 when the terminal has gone.
 int run(console::Console& con);
 
 }  // namespace dialogue

@@ -319,7 +319,7 @@ public:
     }
 
 private:
-    std::size_t at() const { return static_cast<std::size_t>(con_.in.pending.data() - keys_.data()); }
+    std::size_t at() const { return static_cast<std::size_t>(con_.in.queue.pending().data() - keys_.data()); }
 
     // The output as a terminal's output processing (ONLCR) hands it on:
     // each line end with a carriage return before it.

@@ -108,7 +108,7 @@ constexpr std::size_t room_for(std::size_t most) { return 2 * most + 32; }
 inline void check_reader_memory(const console::Input& in, std::string_view input) {
     const std::size_t word = std::min(longest_word(input), console::kLongestWord);
     const std::size_t line = std::min(longest_line(input), console::kLongestWord + 2);
-    check(in.word.capacity() <= room_for(word), "the word held is bounded by the longest word and the limit");
+    check(in.pipe.word_capacity() <= room_for(word), "the word held is bounded by the longest word and the limit");
     check(in.line.capacity() <= room_for(line), "the rest of a line held is bounded by its line and the limit");
 }
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "console/echo.h"
+#include "console/codes.h"
 #include "console/terminal.h"
 #include "console/web/host.h"
 
@@ -30,7 +30,7 @@ bool at_line_start = true;
         if (!at_line_start) {
             (void)cramer_web_write(screen, "\n", 1);
         }
-        (void)cramer_web_write(screen, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
+        (void)cramer_web_write(screen, codes::kInactiveTitle.data(), codes::kInactiveTitle.size());
     }
     _exit(kExitBySignal);
 }
@@ -83,7 +83,7 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
     if (!is_terminal(fd_)) {
         return;
     }
-    keys_ = Keys{'\x04', '\x7f', '\x15', '\x17'};
+    keys_ = kUsualKeys;
     active_ = true;
 }
 

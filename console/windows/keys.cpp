@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "console/bytes.h"
 #include "console/keys.h"
+#include "console/reads.h"
 #include "console/state.h"
 
 // The keys of a Windows console, from its key events: what a key types
@@ -90,7 +90,7 @@ Key ended(Console& con) {
 }
 
 Key from_events(Console& con) {
-    Input::Editor& editor = con.in.editor;
+    editor::State& editor = *con.in.editor;
     if (con.in.ended) {
         return Key{Key::Kind::end, {}};
     }

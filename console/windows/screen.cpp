@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string_view>
 
+#include "console/codes.h"
 #include "console/csi.h"
 #include "console/utf8.h"
 #include "console/widths.h"
@@ -223,11 +224,12 @@ bool takes_sequences() {
     }
     bool processed = false;
     if (SetConsoleMode(probe, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-        static constexpr wchar_t kProbe[] = L"\x1b[5C";
+        static constexpr auto kProbe = widened<codes::kProbe.size()>(codes::kProbe);
         DWORD written = 0;
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        processed = WriteConsoleW(probe, kProbe, 4, &written, nullptr) != 0 &&
-                    GetConsoleScreenBufferInfo(probe, &info) != 0 && info.dwCursorPosition.X == 5;
+        processed =
+            WriteConsoleW(probe, kProbe.data(), static_cast<DWORD>(codes::kProbe.size()), &written, nullptr) != 0 &&
+            GetConsoleScreenBufferInfo(probe, &info) != 0 && info.dwCursorPosition.X == 5;
     }
     CloseHandle(probe);
     return processed;

@@ -7,7 +7,7 @@
 
 // What a Windows console that does not process escape sequences is made to
 // do for each (console/windows/screen.cpp): the ones the echo writes
-// (console/echo.h lists them), by the console's own calls. Apart from the
+// (console/codes.h lists them), by the console's own calls. Apart from the
 // screen's calls, so that the list is checked on every platform.
 namespace console::screen {
 

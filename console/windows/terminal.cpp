@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "console/codes.h"
 #include "console/terminal.h"
 #include "console/windows/screen.h"
 
@@ -19,6 +20,7 @@ namespace console::terminal {
 namespace {
 
 constexpr int kExitByControl = 255;
+constexpr auto kInactiveTitle = screen::widened<codes::kInactiveTitleText.size()>(codes::kInactiveTitleText);
 
 // Shared with the console's control handler, which runs on a thread of its
 // own: the modes found, written only while mode_on is false; where the
@@ -33,11 +35,11 @@ std::atomic<bool> at_line_start{true};
 
 HANDLE handle_of(int fd) {
     switch (fd) {
-        case kStandardInput:
+        case codes::kStandardInput:
             return GetStdHandle(STD_INPUT_HANDLE);
-        case kStandardOutput:
+        case codes::kStandardOutput:
             return GetStdHandle(STD_OUTPUT_HANDLE);
-        case 2:
+        case codes::kStandardError:
             return GetStdHandle(STD_ERROR_HANDLE);
         default:
             // Only descriptors this file opened come here. The C library
@@ -105,7 +107,7 @@ BOOL WINAPI on_console_event(DWORD event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
             restore_modes();
-            SetConsoleTitleW(L"(Inactive cramer)");
+            SetConsoleTitleW(kInactiveTitle.data());
             end_open_line();
             break;
         case CTRL_CLOSE_EVENT:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/buffer.h"
+#include "console/codes.h"
 #include "console/csi.h"
 #include "console/echo.h"
 
@@ -66,8 +67,8 @@ TEST(Echo, WritesOnlyTheListedSequences) {
         // Moves up and to a column come with any number; the rest as listed.
         const bool moves =
             seq.introducer == '[' && (seq.final == 'A' || seq.final == 'G') && seq.plain && seq.fields == 1;
-        const bool listed = moves || std::any_of(console::echo::kWritten.begin(), console::echo::kWritten.end(),
-                                                 [&](const console::echo::Written& w) { return w.bytes == bytes; });
+        const bool listed = moves || std::any_of(console::codes::kWritten.begin(), console::codes::kWritten.end(),
+                                                 [&](const console::codes::Written& w) { return w.bytes == bytes; });
         EXPECT_TRUE(listed) << bytes.substr(1);
         ++sequences;
         text.remove_prefix(seq.size);

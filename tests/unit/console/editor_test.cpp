@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/editor.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(Editor, EchoesAndErasesAtTheTerminalsWidth) {
     };
     for (const WidthCase& c : cases) {
         Console con = console::in_memory(c.keys, true);
-        con.in.editor.width = c.width;
+        con.in.editor->width = c.width;
         console::put(con, c.prompt);
         std::vector<std::string> words;
         while (const auto word = console::next_word(con)) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "console/codes.h"
 #include "console/csi.h"
 #include "console/echo.h"
 #include "console/windows/sequences.h"
@@ -30,9 +31,9 @@ TEST(WindowsSequences, EveryOneWrittenIsDoneByTheWindowsScreen) {
         {"clear the scrollback", Step::clear_kept, 1},
         {"the title", Step::title, 1},
     };
-    ASSERT_EQ(std::size(expected), console::echo::kWritten.size());
+    ASSERT_EQ(std::size(expected), console::codes::kWritten.size());
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const console::echo::Written& written = console::echo::kWritten[i];
+        const console::codes::Written& written = console::codes::kWritten[i];
         ASSERT_EQ(written.name, expected[i].name);
         const console::csi::Sequence seq = console::csi::parse(written.bytes);
         EXPECT_TRUE(seq.complete) << written.name;
@@ -42,7 +43,7 @@ TEST(WindowsSequences, EveryOneWrittenIsDoneByTheWindowsScreen) {
         EXPECT_EQ(done.count, expected[i].count) << written.name;
     }
     // The clear is the three in a row, each whole.
-    std::string_view clear = console::echo::kClearScreen;
+    std::string_view clear = console::codes::kClearScreen;
     for (const Step step : {Step::home, Step::clear_window, Step::clear_kept}) {
         const console::csi::Sequence seq = console::csi::parse(clear);
         EXPECT_EQ(console::screen::step_of(seq).step, step);
