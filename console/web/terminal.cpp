@@ -92,7 +92,7 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
 // program has ended, by the title the ending signals give.
 ProgramMode::~ProgramMode() {
     if (active_ && screen >= 0) {
-        (void)cramer_web_write(screen, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
+        (void)cramer_web_write(screen, codes::kInactiveTitle.data(), codes::kInactiveTitle.size());
     }
 }
 
