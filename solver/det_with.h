@@ -25,10 +25,24 @@ inline void rotate_rows(Matrix& a, int k) {
     }
 }
 
+// The k x k block's (k-1) x (k-1) condensed form around a[1][1], where it
+// stands: row r is made from row r + 1 and the pivot row alone, so with the
+// pivot row kept aside each row may be overwritten in turn. row(below, top,
+// k, out) condenses one; each extended arithmetic passes its own, inlined,
+// from its condense_block.
+template <class Row>
+void condense_in_place(Matrix& a, int k, Row row) {
+    const auto top = a[1];
+    for (int r = 1; r < k; ++r) {
+        row(a[r + 1], top, k, a[r]);
+    }
+}
+
 }  // namespace det_steps
 
 // det over the given extended arithmetic (solver/extended.h): the program
-// instantiates it once, with its own; the tests with both.
+// instantiates it once, with its own, in that arithmetic's file
+// (solver/extended_x87.cpp, solver/extended_soft.cpp); the tests with both.
 template <class Arithmetic>
 float det_with(Matrix& a, int n) {
     assert(n <= kMaxOrder);

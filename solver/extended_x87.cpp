@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "solver/condense_block.h"
 #include "solver/det_with.h"
 #include "solver/extended.h"
 
@@ -36,7 +35,7 @@ float X87::condense(float p, float q, float r, float s) { return step(p, q, r, s
 
 void X87::condense_row(const Vector& below, const Vector& top, int k, Vector& out) { row(below, top, k, out); }
 
-void X87::condense_block(Matrix& a, int k) { condense_in_place(a, k, row); }
+void X87::condense_block(Matrix& a, int k) { det_steps::condense_in_place(a, k, row); }
 
 // The binary32 multiply and divide of x86-64's SSE: of two NaNs the first
 // operand's is kept. The quotient is written as binary32 division, which
