@@ -58,7 +58,10 @@ struct Split {
 constexpr Split split(std::uint32_t bits) {
     const std::uint32_t field = field_of(bits);
     const std::uint32_t fraction = bits & kFraction;
-    return {field != 0 ? fraction | kImplicitBit : fraction, last_bit_exponent(field)};
+    if (field == 0) {
+        return {fraction, kLeastExponent};
+    }
+    return {fraction | kImplicitBit, static_cast<int>(field) - kLastBitBias};
 }
 
 // ---- 128 bits: the compiler's own integer where it has one (64-bit

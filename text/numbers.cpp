@@ -130,7 +130,8 @@ constexpr int kBinades = 23 + 254;
 }
 
 int binade_of(std::uint32_t magnitude) {
-    const std::uint32_t biased = binary32::field_of(magnitude);
+    // No sign bit: the field is all above the fraction.
+    const std::uint32_t biased = magnitude >> binary32::kFractionBits;
     return biased != 0 ? static_cast<int>(biased) + 22 : subnormal_binade(magnitude);
 }
 
