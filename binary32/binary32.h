@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if !defined(__SIZEOF_INT128__)
 #include <boost/multiprecision/cpp_int.hpp>
@@ -73,14 +74,26 @@ __extension__ using Wide = unsigned __int128;
 using Wide = boost::multiprecision::uint128_t;
 #endif
 
-constexpr std::uint64_t low_half(const Wide& a) { return static_cast<std::uint64_t>(a); }
-constexpr std::uint64_t high_half(const Wide& a) { return static_cast<std::uint64_t>(a >> 64); }
+// The helpers take either 128-bit type, so that the tests hold Boost's to
+// the compiler's where both exist; never a narrower integer.
+template <class Int128>
+using If128 = std::enable_if_t<!std::is_arithmetic_v<Int128> || (sizeof(Int128) > 8), int>;
+
+template <class Int128, If128<Int128> = 0>
+constexpr std::uint64_t low_half(const Int128& a) {
+    return static_cast<std::uint64_t>(a);
+}
+template <class Int128, If128<Int128> = 0>
+constexpr std::uint64_t high_half(const Int128& a) {
+    return static_cast<std::uint64_t>(a >> 64);
+}
 
 // The number of bits up to the highest set one; w is not zero (the texts'
 // hot path asks no more).
 constexpr int bit_length(std::uint64_t w) { return 64 - __builtin_clzll(w); }
 // The same for 128 bits, where 0 has none.
-constexpr int bit_length(const Wide& a) {
+template <class Int128, If128<Int128> = 0>
+constexpr int bit_length(const Int128& a) {
     const std::uint64_t hi = high_half(a);
     if (hi != 0) {
         return 128 - __builtin_clzll(hi);
