@@ -136,7 +136,7 @@ float exact_step(float p, float q, float r, float s) {
     const Unpacked us = unpack(s);
     // Each product has at most 48 bits: exact.
     const Difference d = difference(up.m * uq.m, up.e + uq.e, up.negative != uq.negative, ur.m * us.m, ur.e + us.e,
-                              ur.negative != us.negative);
+                                    ur.negative != us.negative);
     const uint32_t sign = d.negative != uq.negative ? binary32::kSign : 0;
     if (d.m == 0) {
         return float_of(sign);

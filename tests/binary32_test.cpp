@@ -26,22 +26,26 @@ using binary32::round_half_even;
 #if defined(__SIZEOF_INT128__)
 __extension__ using Native = unsigned __int128;
 
-std::string text(Native v) { return std::to_string(static_cast<std::uint64_t>(v >> 64)) + ":" + std::to_string(static_cast<std::uint64_t>(v)); }
+std::string text(Native v) {
+    return std::to_string(static_cast<std::uint64_t>(v >> 64)) + ":" + std::to_string(static_cast<std::uint64_t>(v));
+}
 std::string text(const Boost& v) { return std::to_string(high_half(v)) + ":" + std::to_string(low_half(v)); }
 
-Boost boost_of(Native v) { return (Boost{static_cast<std::uint64_t>(v >> 64)} << 64) | Boost{static_cast<std::uint64_t>(v)}; }
+Boost boost_of(Native v) {
+    return (Boost{static_cast<std::uint64_t>(v >> 64)} << 64) | Boost{static_cast<std::uint64_t>(v)};
+}
 
 // Operands of every size: whole 64-bit words, short ones, and the ends.
 std::uint64_t draw_word(std::mt19937_64& random) {
     switch (random() % 4) {
-    case 0:
-        return random();
-    case 1:
-        return random() >> (random() % 64);
-    case 2:
-        return ~std::uint64_t{0} - random() % 3;
-    default:
-        return random() % 3;
+        case 0:
+            return random();
+        case 1:
+            return random() >> (random() % 64);
+        case 2:
+            return ~std::uint64_t{0} - random() % 3;
+        default:
+            return random() % 3;
     }
 }
 
@@ -103,12 +107,12 @@ struct Rounding {
 };
 
 constexpr Rounding kRoundings[] = {
-    {0b1011'0111U, 4, false, 0b1011U},   // below half: down
-    {0b1011'1001U, 4, false, 0b1100U},   // past half: up
-    {0b1011'1000U, 4, false, 0b1100U},   // a tie, odd: up to even
-    {0b1010'1000U, 4, false, 0b1010U},   // a tie, even: stays
-    {0b1010'1000U, 4, true, 0b1011U},    // the sticky bit: past half, up
-    {0b1010'0111U, 4, true, 0b1010U},    // below half, sticky or not
+    {0b1011'0111U, 4, false, 0b1011U},    // below half: down
+    {0b1011'1001U, 4, false, 0b1100U},    // past half: up
+    {0b1011'1000U, 4, false, 0b1100U},    // a tie, odd: up to even
+    {0b1010'1000U, 4, false, 0b1010U},    // a tie, even: stays
+    {0b1010'1000U, 4, true, 0b1011U},     // the sticky bit: past half, up
+    {0b1010'0111U, 4, true, 0b1010U},     // below half, sticky or not
     {0b1111'1000U, 4, false, 0b1'0000U},  // a carry into one bit more
     {~std::uint64_t{0}, 1, false, std::uint64_t{1} << 63},
     {std::uint64_t{3} << 62, 63, false, 2U},
