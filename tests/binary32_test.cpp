@@ -50,7 +50,7 @@ std::uint64_t draw_word(std::mt19937_64& random) {
 }
 
 TEST(Wide128, BoostGivesTheCompilersIntegerOnEveryOperationUsed) {
-    std::mt19937_64 random(128U);
+    std::mt19937_64 random(128U);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same operands every run
     int wrong = 0;
     for (int i = 0; i < 200000 && wrong < 10; ++i) {
         const std::uint64_t a = draw_word(random);
