@@ -131,7 +131,7 @@ lint: configure
 	@if [ -f $(WEB_BUILD)/compile_commands.json ]; then clang-tidy -quiet -p $(WEB_BUILD) \
 	  --checks=-performance-trivially-destructible console/web/*.cpp; fi
 	cppcheck --enable=warning,performance,portability,style --std=c++17 --library=googletest --library=posix \
-	  --error-exitcode=1 --inline-suppr --quiet -I . -I tests/support text console dialogue solver tests fuzz
+	  --error-exitcode=1 --inline-suppr --quiet -I . -I tests/support binary32 text console dialogue solver tests fuzz
 
 # Windows, cross-compiled with MinGW-w64 (g++-mingw-w64-x86-64-posix) into
 # build-windows/: the program alone, then the zip of it.

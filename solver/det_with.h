@@ -25,10 +25,24 @@ inline void rotate_rows(Matrix& a, int k) {
     }
 }
 
+// The k x k block's (k-1) x (k-1) condensed form around a[1][1], where it
+// stands: row r is made from row r + 1 and the pivot row alone, so with the
+// pivot row kept aside each row may be overwritten in turn. row(below, top,
+// k, out) condenses one; each extended arithmetic passes its own, inlined,
+// from its condense_block.
+template <class Row>
+void condense_in_place(Matrix& a, int k, Row row) {
+    const auto top = a[1];
+    for (int r = 1; r < k; ++r) {
+        row(a[r + 1], top, k, a[r]);
+    }
+}
+
 }  // namespace det_steps
 
 // det over the given extended arithmetic (solver/extended.h): the program
-// instantiates it once, with its own; the tests with both.
+// instantiates it once, with its own, in that arithmetic's file
+// (solver/extended_x87.cpp, solver/extended_soft.cpp); the tests with both.
 template <class Arithmetic>
 float det_with(Matrix& a, int n) {
     assert(n <= kMaxOrder);
@@ -49,9 +63,10 @@ float det_with(Matrix& a, int n) {
         Arithmetic::condense_block(a, k);
     }
     // The sign goes on last, so a zero found part way keeps the sign the
-    // rotations give it; pow(-1, p) is exactly +1 or -1, and a NaN d passes
-    // through the multiply and the conversion with its sign and payload.
-    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+    // rotations give it: d times (-1)^p, as x86-64 multiplies it, where a
+    // NaN d comes through with its own sign and payload. Made without the
+    // multiply, which a software float (armel's) answers with its own NaN.
+    return p % 2 != 0 && !std::isnan(d) ? -d : d;
 }
 
 }  // namespace solver

@@ -18,7 +18,7 @@ struct X87 {
     // out[s] = condense(below[s + 1], top[1], top[s + 1], below[1]) for s
     // from 1 to k - 1: one row of the condensed block.
     static void condense_row(const Vector& below, const Vector& top, int k, Vector& out);
-    // Rows 1 to k - 1 so, where they stand (solver/condense_block.h): what
+    // Rows 1 to k - 1 so, where they stand (det_steps::condense_in_place): what
     // det calls, once a block.
     static void condense_block(Matrix& a, int k);
     // a * b and e / l in binary32.

@@ -4,13 +4,14 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "binary32/binary32.h"
 
 namespace solver {
 
@@ -51,13 +52,13 @@ constexpr std::uint32_t kNotFinite = std::uint32_t{1} << 31;
 
 constexpr std::array<Scale, 512> kScales = [] {
     std::array<Scale, 512> scales{};
-    for (int top = 0; top < 512; ++top) {
-        const int field = top & 0xff;
-        const int e = (field == 0 ? 1 : field) - 150;
+    for (std::uint32_t top = 0; top < 512; ++top) {
+        const std::uint32_t field = top & binary32::kLargestField;
+        const int e = binary32::last_bit_exponent(field);
         const std::uint32_t power = 1U << (((e % 31) + 31) % 31);
-        Scale& s = scales[static_cast<std::size_t>(top)];
-        s.lead = field == 255 ? kNotFinite : field == 0 ? 0U : 0x800000U;
-        s.power = top < 256 ? power : static_cast<std::uint32_t>(kPrime) - power;
+        Scale& s = scales[top];
+        s.lead = field == binary32::kLargestField ? kNotFinite : field == 0 ? 0U : binary32::kImplicitBit;
+        s.power = top <= binary32::kLargestField ? power : static_cast<std::uint32_t>(kPrime) - power;
     }
     return scales;
 }();
@@ -70,8 +71,8 @@ using Residues = std::array<ResidueRow, kSize>;
 // The residue of a finite value from its bits, below 2^31 + 2^24: m < 2^24
 // times a power below 2^31 is below 2^55, and one fold takes it there.
 std::uint64_t residue(std::uint32_t bits, std::uint32_t& marks) {
-    const Scale& scale = kScales[bits >> 23];
-    const std::uint32_t m = (bits & 0x7fffffU) | scale.lead;
+    const Scale& scale = kScales[bits >> binary32::kFractionBits];
+    const std::uint32_t m = (bits & binary32::kFraction) | scale.lead;
     marks |= m;
     return fold_once(std::uint64_t{m} * scale.power);
 }
@@ -131,9 +132,7 @@ bool residues_of(const Matrix& a, Residues& r) {
         }
 #endif
         for (std::size_t j = 1; j <= N; ++j) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &a[i][j], sizeof bits);
-            r[i][j] = residue(bits, marks);
+            r[i][j] = residue(binary32::bits_of(a[i][j]), marks);
         }
     }
     return (marks & kNotFinite) == 0;

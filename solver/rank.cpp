@@ -5,7 +5,6 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -14,6 +13,8 @@
 // about 0.1 M instructions (docs/performance.md); no documented switch
 // leaves it out.
 #include <boost/multiprecision/cpp_int.hpp>
+
+#include "binary32/binary32.h"
 
 namespace solver {
 
@@ -25,25 +26,15 @@ struct Dyadic {
     int e = 0;
 };
 
-constexpr int kLeastExponent = -149;  // of the smallest subnormal
-
 Dyadic split(float v) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    const auto field = static_cast<int>((bits >> 23) & 0xffU);
-    std::uint32_t m = bits & 0x7fffffU;
-    int e = kLeastExponent;
-    if (field != 0) {
-        m |= 0x800000U;
-        e = field - 150;
-    }
-    if (m == 0) {
+    const std::uint32_t bits = binary32::bits_of(v);
+    const binary32::Split s = binary32::split(bits);
+    if (s.m == 0) {
         return {};
     }
-    const int trailing = __builtin_ctz(m);
-    m >>= trailing;
-    const auto magnitude = static_cast<std::int32_t>(m);
-    return {(bits >> 31) != 0 ? -magnitude : magnitude, e + trailing};
+    const int trailing = __builtin_ctz(s.m);
+    const auto magnitude = static_cast<std::int32_t>(s.m >> trailing);
+    return {(bits & binary32::kSign) != 0 ? -magnitude : magnitude, s.e + trailing};
 }
 
 using Big = boost::multiprecision::cpp_int;

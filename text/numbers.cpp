@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/wide.h"
+#include "binary32/binary32.h"
+#include "text/powers_of_five.h"
 
 namespace text {
 
@@ -32,13 +33,13 @@ namespace {
 // values a session shows (|x| up to a dozen or so) stay within 64 bits, and
 // only the ends of the range take the 128-bit path.
 
-using wide::bit_length;
-using wide::high_half;
+using binary32::bit_length;
+using binary32::high_half;
+using binary32::low_half;
+using binary32::Wide;
 using wide::kMaxPower;
 using wide::kNarrowPowers;
 using wide::kPowersOfFive;
-using wide::low_half;
-using wide::Wide;
 
 // The integer part of m·2^e·10^k and where the fraction lies against one
 // half: below (-1), exactly half (0) or above (1).
@@ -113,19 +114,8 @@ constexpr Scaled scale(std::uint32_t m, int e, int k) {
     return {whole, rest < other ? -1 : (other < rest ? 1 : 0)};
 }
 
-// A float's magnitude as m·2^e, taken from its bit pattern.
-struct Binary {
-    std::uint32_t m = 0;
-    int e = 0;
-};
-
-constexpr Binary binary(std::uint32_t magnitude) {
-    const std::uint32_t biased = magnitude >> 23;
-    if (biased == 0) {
-        return {magnitude, -149};
-    }
-    return {(magnitude & 0x7FFFFFU) | 0x800000U, static_cast<int>(biased) - 150};
-}
+using binary32::split;
+using binary32::Split;
 
 // The binades, smallest first: 23 of subnormals (by the bit length of m)
 // and 254 of normals (by the biased exponent).
@@ -140,8 +130,14 @@ constexpr int kBinades = 23 + 254;
 }
 
 int binade_of(std::uint32_t magnitude) {
-    const std::uint32_t biased = magnitude >> 23;
+    // No sign bit: the field is all above the fraction.
+    const std::uint32_t biased = magnitude >> binary32::kFractionBits;
     return biased != 0 ? static_cast<int>(biased) + 22 : subnormal_binade(magnitude);
+}
+
+// The first pattern of binade b.
+constexpr std::uint32_t binade_start(int b) {
+    return b < 23 ? std::uint32_t{1} << b : static_cast<std::uint32_t>(b - 22) << binary32::kFractionBits;
 }
 
 struct Decade {
@@ -153,9 +149,9 @@ constexpr std::array<Decade, kBinades> kDecades = [] {
     std::array<Decade, kBinades> decades{};
     for (int b = 0; b < kBinades; ++b) {
         // The binade's patterns run from first to last; it is 2^E up.
-        const std::uint32_t first = b < 23 ? std::uint32_t{1} << b : static_cast<std::uint32_t>(b - 22) << 23;
-        const std::uint32_t last = b < 22 ? (std::uint32_t{2} << b) - 1 : first | 0x7FFFFFU;
-        const int power = b - 149;
+        const std::uint32_t first = binade_start(b);
+        const std::uint32_t last = b < 22 ? (std::uint32_t{2} << b) - 1 : first | binary32::kFraction;
+        const int power = b + binary32::kLeastExponent;
         // floor(E·log10(2)) by the usual fixed-point approximation; the
         // check below confirms it on every binade.
         const int exponent = power >= 0 ? (power * 78913) >> 18 : -((-power * 78913 + (1 << 18) - 1) >> 18);
@@ -163,7 +159,7 @@ constexpr std::array<Decade, kBinades> kDecades = [] {
         // reaches 10^(exponent+1).
         const int k = 4 - exponent;
         const auto reaches = [k](std::uint32_t pattern) {
-            const Binary f = binary(pattern);
+            const Split f = split(pattern);
             return scale(f.m, f.e, k).whole >= 100000;
         };
         std::uint32_t low = first;
@@ -185,8 +181,7 @@ constexpr std::array<Decade, kBinades> kDecades = [] {
 // scaled by that exponent, lie in [10^5, 10^6).
 constexpr bool decades_hold() {
     for (int b = 0; b < kBinades; ++b) {
-        const std::uint32_t first = b < 23 ? std::uint32_t{1} << b : static_cast<std::uint32_t>(b - 22) << 23;
-        const Binary f = binary(first);
+        const Split f = split(binade_start(b));
         const std::uint64_t whole = scale(f.m, f.e, 5 - kDecades[b].exponent).whole;
         if (whole < 100000 || whole >= 1000000) {
             return false;
@@ -242,7 +237,7 @@ struct Digits {
 Digits six_digits(std::uint32_t magnitude) {
     const Decade& decade = kDecades[binade_of(magnitude)];
     int exponent = decade.exponent + (magnitude >= decade.threshold ? 1 : 0);
-    const Binary f = binary(magnitude);
+    const Split f = split(magnitude);
     const int k = 5 - exponent;
     std::uint32_t digits = 0;
     if (k >= 0 && k <= 17) {
@@ -330,7 +325,7 @@ constexpr Sizes kSizes = [] {
 char* write_general(std::uint32_t bits, char* out) {
     *out = '-';
     out += bits >> 31;
-    const Digits d = six_digits(bits & 0x7FFFFFFFU);
+    const Digits d = six_digits(bits & binary32::kMagnitude);
     const std::uint32_t top = d.digits / 10000;
     const std::uint32_t middle = d.digits / 100 % 100;
     const std::uint32_t bottom = d.digits % 100;
@@ -369,10 +364,9 @@ std::string_view format_special(float v, char* buffer) {
 }
 
 std::string_view format_g(float v, char* buffer) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    const std::uint32_t magnitude = bits & 0x7FFFFFFFU;
-    if (magnitude == 0 || magnitude >= 0x7F800000U) {
+    const std::uint32_t bits = binary32::bits_of(v);
+    const std::uint32_t magnitude = bits & binary32::kMagnitude;
+    if (magnitude == 0 || magnitude >= binary32::kInfinity) {
         return format_special(v, buffer);
     }
     return {buffer, static_cast<std::size_t>(write_general(bits, buffer) - buffer)};

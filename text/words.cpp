@@ -6,11 +6,11 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 
 #include <fast_float/fast_float.h>
 
-#include "text/wide.h"
+#include "binary32/binary32.h"
+#include "text/powers_of_five.h"
 
 namespace text {
 
@@ -141,10 +141,10 @@ constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 24;
 // The exact work: w·5^q or w/5^-q in 128 bits, with the power of two
 // apart. 5^27 is the largest power of five in 64 bits; from 10^-27 to
 // 10^19 times a w below 10^19 every value is a normal float.
-using wide::bit_length;
+using binary32::bit_length;
+using binary32::low_half;
+using binary32::Wide;
 using wide::kPowersOfFive;
-using wide::low_half;
-using wide::Wide;
 constexpr int kLowestExactExponent = -27;
 constexpr int kHighestExactExponent = 19;
 
@@ -156,22 +156,17 @@ float rounded(Wide m, int e, bool sticky) {
     const int length = bit_length(m);
     if (length > kSignificand) {
         const int drop = length - kSignificand;
-        const Wide rest = m & ((Wide{1} << drop) - 1);
-        const Wide half = Wide{1} << (drop - 1);
-        m >>= drop;
+        // To 2^24 at most: the carry below moves into the exponent.
+        m = binary32::round_half_even(m, drop, sticky);
         e += drop;
-        if (rest > half || (rest == half && (sticky || (m & 1U) != 0))) {
-            ++m;  // to 2^24 at most: the carry below moves into the exponent
-        }
     } else {
         m <<= kSignificand - length;
         e -= kSignificand - length;
     }
-    // m in [2^23, 2^24]: the biased exponent of m·2^e is e + 23 + 127.
-    const auto bits = (static_cast<std::uint32_t>(e + 150) << 23) + static_cast<std::uint32_t>(m) - (1U << 23);
-    float value = 0.0F;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    // m in [2^23, 2^24]: the field of m·2^e is e + 150, and m's implicit
+    // bit (or the carry past it) is added to it.
+    const auto field = static_cast<std::uint32_t>(e + binary32::kLastBitBias - 1) << binary32::kFractionBits;
+    return binary32::float_of(field + static_cast<std::uint32_t>(m));
 }
 
 // w·10^q, w not zero, by the exact integer work: false outside its range.
@@ -184,7 +179,7 @@ float rounded(Wide m, int e, bool sticky) {
     if (q < 0 && q >= kLowestExactExponent) {
         // w shifted up to 2^127 or more over 5^-q below 2^63: a quotient of
         // more than 64 bits, and the remainder for the rounding.
-        const int shift = __builtin_clzll(w) + 64;
+        const int shift = 128 - bit_length(w);
         const Wide dividend = Wide{w} << shift;
         const std::uint64_t divisor = low_half(kPowersOfFive[static_cast<std::size_t>(-q)]);
         magnitude = rounded(dividend / divisor, q - shift, dividend % divisor != 0);

@@ -14,7 +14,7 @@ set -euo pipefail
 root=${1:?the source directory}
 shift
 rooms=("$@")
-[ ${#rooms[@]} -gt 0 ] || rooms=(text solver console dialogue)
+[ ${#rooms[@]} -gt 0 ] || rooms=(binary32 text solver console dialogue)
 cd "$root"
 
 unit() {

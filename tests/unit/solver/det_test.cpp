@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "extended_steps.h"
 #include "matrix_draw.h"
 #include "solver/det.h"
 #include "solver/extended_chosen.h"
@@ -48,9 +50,7 @@ void rotate_rows(Matrix& a, int k) {
 
 void condense_block(Matrix& a, int k) {
     // Each row by the build's own step, the one det uses: what is held
-    // here is the elimination around it. (An x87 meets a signalling NaN
-    // by where the compiler put it in the instructions, so another
-    // compiled form of the step could pick another NaN of two.)
+    // here is the elimination around it.
     Matrix next{};
     for (int r = 1; r < k; ++r) {
         solver::Extended::condense_row(a[r + 1], a[1], k, next[r]);
@@ -79,7 +79,9 @@ float det(Matrix& a, int n) {
         d = solver::Extended::product(a[1][1], d);
         condense_block(a, k);
     }
-    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+    // x86-64's multiply keeps a NaN as it is; a software float (armel's)
+    // would make its own.
+    return std::isnan(d) ? d : static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
 }
 
 }  // namespace reference
@@ -121,7 +123,14 @@ TEST(Det, KeepsEveryBitOfTheEliminationThroughScratchTables) {
         for (int sample = 0; sample < kPerKind; ++sample) {
             // Mostly order 9, where the blocks shrink through every size.
             const int n = sample % 4 == 0 ? 1 + static_cast<int>(draw.below(9)) : solver::kMaxOrder;
-            const Matrix start = draw.matrix(kind, n);
+            // Quiet NaNs only: a signalling NaN, which no typed word makes,
+            // meets the x87 by where the compiler put it in the
+            // instructions (a loaded operand is quieted, one in memory not
+            // yet), so each optimisation may pick another NaN of two.
+            Matrix start = draw.matrix(kind, n);
+            for (auto& row : start) {
+                std::transform(row.begin(), row.end(), row.begin(), extended_steps::quieted);
+            }
             Matrix in_place = start;
             Matrix scratch = start;
             const float got = solver::det(in_place, n);

@@ -11,8 +11,10 @@
 
 #include "extended_steps.h"
 #include "extended_table.h"
+#include "solver/cramer.h"
 #include "solver/det_with.h"
 #include "solver/extended.h"
+#include "solver/extended_chosen.h"
 
 namespace {
 
@@ -83,6 +85,48 @@ TEST(SoftExtended, ConstructedTiesGiveTheirResults) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Binary32 products and quotients whose exact value lies just past a
+// midpoint of the subnormals' grid, by less than a 24-bit significand
+// holds: rounded once they give `once`; rounded first to 24 bits with a
+// wide exponent (as an x87 set to single precision does) and then to the
+// grid, the neighbour `twice`. Found, and both roundings made, in exact
+// rational arithmetic. The program's own arithmetic (on i386 the x87's
+// registers) and the software one must give `once`.
+struct SubnormalRounding {
+    char op;
+    std::uint32_t a;
+    std::uint32_t b;
+    std::uint32_t once;
+    std::uint32_t twice;
+};
+
+constexpr SubnormalRounding kSubnormalRoundings[] = {
+    {'*', 0x2d5add92U, 0x10a36696U, 0x0008bb2dU, 0x0008bb2cU},
+    {'*', 0x2d087ee1U, 0x12717f5eU, 0x004061adU, 0x004061aeU},
+    {'*', 0x2d027586U, 0x126c96edU, 0x003c48a1U, 0x003c48a0U},
+    {'/', 0x0da88bc7U, 0x4dee405dU, 0x0016a343U, 0x0016a342U},
+    {'/', 0x0de147dbU, 0x4d36631bU, 0x004f0d2bU, 0x004f0d2aU},
+    {'/', 0x0dae64c3U, 0x4d180269U, 0x00496ca1U, 0x00496ca2U},
+};
+
+template <class Arithmetic>
+std::uint32_t result_of(const SubnormalRounding& c) {
+    const float a = from_bits(c.a);
+    const float b = from_bits(c.b);
+    return bits(c.op == '*' ? Arithmetic::product(a, b) : Arithmetic::quotient(a, b));
+}
+
+TEST(SubnormalResults, RoundOnceInEveryArithmetic) {
+    for (const SubnormalRounding& c : kSubnormalRoundings) {
+        const std::string what = hex(c.a) + " " + c.op + " " + hex(c.b) + ", not " + hex(c.twice);
+        EXPECT_EQ(hex(result_of<solver::Soft>(c)), hex(c.once)) << "soft: " << what;
+        EXPECT_EQ(hex(result_of<solver::Extended>(c)), hex(c.once)) << "the program's: " << what;
+        if (c.op == '/') {
+            EXPECT_EQ(hex(bits(solver::quotient(from_bits(c.a), from_bits(c.b)))), hex(c.once)) << what;
+        }
+    }
 }
 
 }  // namespace
