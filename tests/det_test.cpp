@@ -79,11 +79,32 @@ float det(Matrix& a, int n) {
 
 }  // namespace reference
 
-// Every cell's bits alike, NaN payloads and zero signs included.
-bool same_bits(const Matrix& a, const Matrix& b) {
+// Which of two NaNs an x87 step passes on follows the order the compiler
+// gave its operands, and another optimisation level gives another order:
+// a matrix holding NaNs of its own (arbitrary bit patterns) may be left
+// with another of them in a cell. Typed words make no NaN, so the only one
+// the program meets is the default one that an invalid step makes, and
+// with no other NaN at the start every bit is held; with others, a NaN
+// cell must be NaN in both.
+bool holds_other_nans(const Matrix& a) {
+    const std::uint32_t made = bits(solver::Extended::product(INFINITY, 0.0F));
+    for (const auto& row : a) {
+        for (const float v : row) {
+            if (std::isnan(v) && bits(v) != made) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every cell's bits alike, NaN payloads and zero signs included, but for
+// the payloads where they are free.
+bool same_cells(const Matrix& a, const Matrix& b, bool nan_payloads_free) {
     for (int i = 0; i < solver::kSize; ++i) {
         for (int j = 0; j < solver::kSize; ++j) {
-            if (bits(a[i][j]) != bits(b[i][j])) {
+            const bool both_nan = std::isnan(a[i][j]) && std::isnan(b[i][j]);
+            if (bits(a[i][j]) != bits(b[i][j]) && !(nan_payloads_free && both_nan)) {
                 return false;
             }
         }
@@ -123,7 +144,7 @@ TEST(Det, KeepsEveryBitOfTheEliminationThroughScratchTables) {
             const float expected = reference::det(scratch, n);
             zero_results += got == 0.0F ? 1 : 0;
             non_finite_results += std::isfinite(got) ? 0 : 1;
-            const bool same = bits(got) == bits(expected) && same_bits(in_place, scratch);
+            const bool same = bits(got) == bits(expected) && same_cells(in_place, scratch, holds_other_nans(start));
             if (!same && reported++ < 5) {
                 ADD_FAILURE() << "kind " << static_cast<int>(kind) << ", order " << n << ": " << std::hex << bits(got)
                               << " against " << bits(expected) << "\n"
