@@ -393,8 +393,11 @@ void install_signal_handlers(int screen) {
     if (!ignored_at_start(SIGWINCH)) {
         take_over(SIGWINCH, on_resize);
     }
+    // A closed pipe and a file past its size limit (ulimit -f) fail the
+    // write instead, which says so: the write error and status 1.
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void set_screen(int screen) { take_screen(screen); }
