@@ -11,6 +11,7 @@ namespace console::terminal {
 // The standard streams, numbered as on every platform.
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
 
 // Whether fd is a terminal the program can talk to.
 bool is_terminal(int fd);
@@ -78,6 +79,10 @@ void set_screen(int screen_fd);
 // Tells the handlers whether the cursor on the screen stands at a line's
 // start (after what has been written so far).
 void set_at_line_start(bool at_line_start);
+
+// Ends a line left open on the screen, as an ending signal does: a message
+// that follows then starts on a line of its own.
+void end_line_for_message();
 
 // Whether the program has been resumed since the last call and runs in
 // the foreground of the terminal on fd: what was on the screen's last line

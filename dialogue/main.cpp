@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <new>
+
 #include "console/console.h"
 #include "console/terminal.h"
 #include "dialogue/dialogue.h"
@@ -8,10 +10,19 @@ int main() {
     namespace terminal = console::terminal;
     terminal::install_signal_handlers(terminal::is_terminal(terminal::kStandardOutput) ? terminal::kStandardOutput
                                                                                        : -1);
-    const terminal::ProgramMode mode(terminal::kStandardInput);
-    console::Console con = console::standard(mode);
-    if (con.in.editor.echo.fd >= 0) {
-        terminal::set_screen(con.in.editor.echo.fd);
+    try {
+        const terminal::ProgramMode mode(terminal::kStandardInput);
+        console::Console con = console::standard(mode);
+        if (con.in.editor.echo.fd >= 0) {
+            terminal::set_screen(con.in.editor.echo.fd);
+        }
+        return dialogue::run(con);
+    } catch (const std::bad_alloc&) {
+        // Unwound to here, the terminal has its mode back; the line needs
+        // no memory of its own.
+        static constexpr char kLine[] = "cramer: out of memory\n";
+        terminal::end_line_for_message();
+        (void)terminal::write_all(terminal::kStandardError, kLine, sizeof kLine - 1);
+        return 1;
     }
-    return dialogue::run(con);
 }

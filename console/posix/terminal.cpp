@@ -413,6 +413,8 @@ void set_screen(int screen) { take_screen(screen); }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start ? 1 : 0; }
 
+void end_line_for_message() { end_open_line(); }
+
 bool take_resumed(int fd) {
     // In the background nothing is drawn: the read that follows stops the
     // program until it is brought forward, and it is drawn then.

@@ -27,9 +27,7 @@ bool at_line_start = true;
 // left open is ended and the title marks the console inactive.
 [[noreturn]] void end_by_interrupt() {
     if (screen >= 0) {
-        if (!at_line_start) {
-            (void)cramer_web_write(screen, "\n", 1);
-        }
+        end_line_for_message();
         (void)cramer_web_write(screen, echo::kInactiveTitle.data(), echo::kInactiveTitle.size());
     }
     _exit(kExitBySignal);
@@ -95,6 +93,13 @@ void install_signal_handlers(int screen_fd) { screen = screen_fd; }
 void set_screen(int screen_fd) { screen = screen_fd; }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start; }
+
+void end_line_for_message() {
+    if (screen >= 0 && !at_line_start) {
+        (void)cramer_web_write(screen, "\n", 1);
+        at_line_start = true;
+    }
+}
 
 // There is no job control: the program is never stopped.
 bool take_resumed(int /*fd*/) { return false; }
