@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "console/echo.h"
+#include "console/posix/wait_seam.h"
 
 namespace console::terminal {
 
@@ -457,6 +458,7 @@ Wake wait_for_keys(int fd) {
         if (!holding || resumed != 0) {
             break;
         }
+        at_wait_start();
         struct pollfd watch {};
         watch.fd = fd;
         watch.events = POLLIN;
