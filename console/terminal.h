@@ -13,6 +13,10 @@ inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
+// The line that ends the program, status 1, when memory runs out.
+inline constexpr char kOutOfMemoryLine[] = "cramer: out of memory\n";
+inline constexpr int kOutOfMemoryStatus = 1;
+
 // Whether fd is a terminal the program can talk to.
 bool is_terminal(int fd);
 

@@ -20,9 +20,9 @@ int main() {
     } catch (const std::bad_alloc&) {
         // Unwound to here, the terminal has its mode back; the line needs
         // no memory of its own.
-        static constexpr char kLine[] = "cramer: out of memory\n";
         terminal::end_line_for_message();
-        (void)terminal::write_all(terminal::kStandardError, kLine, sizeof kLine - 1);
-        return 1;
+        (void)terminal::write_all(terminal::kStandardError, terminal::kOutOfMemoryLine,
+                                  sizeof terminal::kOutOfMemoryLine - 1);
+        return terminal::kOutOfMemoryStatus;
     }
 }
