@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -115,23 +114,15 @@ TEST(Inherited, ANonBlockingPipeIsWaitedOn) {
     EXPECT_EQ(program.wait_exit(), 0);
 }
 
-// The program's address space at rest, waiting at its first prompt
-// (VmPeak, in bytes); -1 where it cannot be read.
+// The program's address space at rest, waiting at its first prompt, in
+// bytes; -1 where it cannot be read.
 long address_space_at_rest() {
     process::Piped program(CRAMER_BINARY);
     if (!program.wait_for(kOrderPrompt)) {
         return -1;
     }
-    std::ifstream status("/proc/" + std::to_string(program.pid()) + "/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmPeak:") {
-            long kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-    }
-    return -1;
+    const long kib = process::peak_address_space_kib(program.pid());
+    return kib < 0 ? -1 : kib * 1024;
 }
 
 // An allocation that fails (ulimit -v) ends the program with one line and
@@ -156,6 +147,34 @@ TEST(Inherited, AnAllocationThatFailsEndsWithOneLineAndStatusOne) {
     // What was written before the failure is as without the limit.
     EXPECT_EQ(whole.output.compare(0, limited.output.size(), limited.output), 0) << limited.output;
     EXPECT_TRUE(checks::ends_with(limited.output, "Matrix A:\ne11=\t")) << limited.output;
+}
+
+// At a terminal a long paste takes the room of the longest line at once:
+// where that fails, the mode is restored and the line starts on a row of
+// its own.
+TEST(Inherited, AnAllocationThatFailsAtATerminalRestoresItsMode) {
+    if (CRAMER_SANITIZED != 0) {
+        GTEST_SKIP() << "the sanitizers' runtime reports a failed allocation itself";
+    }
+    long rest_kib = -1;
+    {
+        process::Terminal term(CRAMER_BINARY);
+        ASSERT_TRUE(term.wait_for(kOrderPrompt));
+        rest_kib = term.peak_address_space_kib();
+    }
+    ASSERT_GT(rest_kib, 0);
+    process::TerminalSetup setup;
+    setup.address_space_limit = (rest_kib + 1024) * 1024;
+    process::Terminal term(CRAMER_BINARY, setup);
+    ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
+    // 256 KiB, or as much as it takes before it ends.
+    (void)term.type_while_reading(std::string(std::size_t{1} << 18, '7'), 2.0);
+    EXPECT_EQ(term.wait_exit(), 1);
+    EXPECT_TRUE(term.line_mode_restored());
+    // Keys typed after the end are the terminal's own to echo, after it.
+    EXPECT_NE(term.seen().find("7\r\ncramer: out of memory\r\n"), std::string::npos)
+        << term.seen().substr(term.seen().size() > 200 ? term.seen().size() - 200 : 0);
+    EXPECT_EQ(checks::count(term.seen(), "cramer:"), 1U);
 }
 
 }  // namespace

@@ -651,11 +651,14 @@ void Terminal::read_available(int timeout_ms) {
     }
 }
 
-long Terminal::peak_rss_kib() const {
-    std::ifstream status("/proc/" + std::to_string(job_) + "/status");
+namespace {
+
+// A field of /proc/PID/status in KiB; -1 where there is none.
+long status_kib(int pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string field;
     while (status >> field) {
-        if (field == "VmHWM:") {
+        if (field == name) {
             long kib = 0;
             status >> kib;
             return kib;
@@ -663,6 +666,14 @@ long Terminal::peak_rss_kib() const {
     }
     return -1;
 }
+
+}  // namespace
+
+long peak_address_space_kib(int pid) { return status_kib(pid, "VmPeak:"); }
+
+long Terminal::peak_address_space_kib() const { return process::peak_address_space_kib(job_); }
+
+long Terminal::peak_rss_kib() const { return status_kib(job_, "VmHWM:"); }
 
 bool Terminal::wait_for(std::string_view text, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -50,6 +50,10 @@ struct Start {
 Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds = 20.0,
                 const Start& start = {});
 
+// The largest address space process `pid` has had (VmPeak), in KiB; -1
+// where that cannot be read.
+long peak_address_space_kib(int pid);
+
 // The program on pipes that stay open, for signals at a chosen moment.
 class Piped {
 public:
@@ -152,6 +156,8 @@ public:
     const screen::Screen& screen() const { return *screen_; }
     // The program's largest resident set so far, while it runs.
     long peak_rss_kib() const;
+    // Its largest address space so far (VmPeak), while it runs.
+    long peak_address_space_kib() const;
 
 private:
     void read_available(int timeout_ms);
