@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "console/echo.h"
 #include "console/terminal.h"
@@ -88,7 +89,23 @@ ProgramMode::ProgramMode(int fd) : fd_(fd) {
 // Nothing to restore: the page's terminal ends with the program.
 ProgramMode::~ProgramMode() = default;
 
-void install_signal_handlers(int screen_fd) { screen = screen_fd; }
+namespace {
+
+// The web build catches no exception: where memory runs out, the line and
+// the status are the other builds', from here (malloc is linked to return
+// null rather than abort, so that operator new comes here).
+[[noreturn]] void out_of_memory() {
+    end_line_for_message();
+    (void)cramer_web_write(kStandardError, kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1);
+    _exit(kOutOfMemoryStatus);
+}
+
+}  // namespace
+
+void install_signal_handlers(int screen_fd) {
+    screen = screen_fd;
+    std::set_new_handler(out_of_memory);
+}
 
 void set_screen(int screen_fd) { screen = screen_fd; }
 
