@@ -54,7 +54,7 @@ void default_signals() {
 void leave(const std::vector<int>& blocked, long file_size_limit, long address_space_limit) {
     const auto limit = [](int resource, long bytes) {
         if (bytes >= 0) {
-            const struct rlimit to{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            const struct rlimit to { static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes) };
             (void)setrlimit(resource, &to);
         }
     };

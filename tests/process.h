@@ -38,11 +38,11 @@ enum class Output { pipe, full_device, reader_gone };
 // What else a parent may leave the program at start: limits, as the
 // shell's ulimit sets them, signals blocked, a pipe left non-blocking.
 struct Start {
-    long file_size_limit = -1;      // bytes, RLIMIT_FSIZE (ulimit -f counts 1024-byte blocks)
-    long address_space_limit = -1;  // bytes, RLIMIT_AS (ulimit -v counts KiB)
-    std::vector<int> blocked;       // signals blocked
+    long file_size_limit = -1;       // bytes, RLIMIT_FSIZE (ulimit -f counts 1024-byte blocks)
+    long address_space_limit = -1;   // bytes, RLIMIT_AS (ulimit -v counts KiB)
+    std::vector<int> blocked;        // signals blocked
     bool nonblocking_input = false;  // stdin's pipe O_NONBLOCK, as another reader of it may leave it
-    std::string output_file;        // stdout to this file, in place of the pipe
+    std::string output_file;         // stdout to this file, in place of the pipe
 };
 
 // As run_piped, with the given streams; output is collected only for

@@ -49,7 +49,9 @@ TEST(SharedTerminal, AKeyTakenByAnotherReaderIsWaitedFor) {
     }
     // The other reader gone, the line is erased (Ctrl+U) and typed anew.
     std::this_thread::sleep_until(start + std::chrono::milliseconds(2500));
-    term.type("\x15" "1 4 8\r");
+    term.type(
+        "\x15"
+        "1 4 8\r");
     EXPECT_TRUE(term.wait_for("x[1]=\t8/4=\t2")) << term.seen();
     term.type("\x04");
     EXPECT_EQ(term.wait_exit(), 0);
