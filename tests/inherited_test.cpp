@@ -126,11 +126,12 @@ long address_space_at_rest() {
 }
 
 // An allocation that fails (ulimit -v) ends the program with one line and
-// status 1, not an abort. Where the program runs under sanitizers, their
-// runtime takes the address space and reports a failed allocation itself.
+// status 1, not an abort. Under sanitizers their runtime takes the address
+// space and reports a failed allocation itself; under an emulator its own
+// memory is in the limit too, and may fail first.
 TEST(Inherited, AnAllocationThatFailsEndsWithOneLineAndStatusOne) {
-    if (CRAMER_SANITIZED != 0) {
-        GTEST_SKIP() << "the sanitizers' runtime reports a failed allocation itself";
+    if (CRAMER_SANITIZED != 0 || CRAMER_HOSTED != 0) {
+        GTEST_SKIP() << "the sanitizers' runtime, or the emulator's own memory, takes the address space";
     }
     const long rest = address_space_at_rest();
     ASSERT_GT(rest, 0);
@@ -153,8 +154,8 @@ TEST(Inherited, AnAllocationThatFailsEndsWithOneLineAndStatusOne) {
 // where that fails, the mode is restored and the line starts on a row of
 // its own.
 TEST(Inherited, AnAllocationThatFailsAtATerminalRestoresItsMode) {
-    if (CRAMER_SANITIZED != 0) {
-        GTEST_SKIP() << "the sanitizers' runtime reports a failed allocation itself";
+    if (CRAMER_SANITIZED != 0 || CRAMER_HOSTED != 0) {
+        GTEST_SKIP() << "the sanitizers' runtime, or the emulator's own memory, takes the address space";
     }
     long rest_kib = -1;
     {
