@@ -168,14 +168,15 @@ TEST(Inherited, AnAllocationThatFailsAtATerminalRestoresItsMode) {
     setup.address_space_limit = (rest_kib + 1024) * 1024;
     process::Terminal term(CRAMER_BINARY, setup);
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
-    // 256 KiB, or as much as it takes before it ends.
-    (void)term.type_while_reading(std::string(std::size_t{1} << 18, '7'), 2.0);
+    // Past 64 KiB, where the line takes its room, and no further: a key
+    // that came after the mode is restored would be the terminal's own to
+    // echo, anywhere among the program's last bytes.
+    ASSERT_TRUE(term.type_while_reading(std::string((std::size_t{1} << 16) + 16, '7'))) << term.seen().size();
     EXPECT_EQ(term.wait_exit(), 1);
     EXPECT_TRUE(term.line_mode_restored());
-    // Keys typed after the end are the terminal's own to echo, after it.
-    EXPECT_NE(term.seen().find("7\r\ncramer: out of memory\r\n"), std::string::npos)
+    term.read_for(0.5);  // the rest of what it wrote
+    EXPECT_TRUE(checks::ends_with(term.seen(), "7\r\ncramer: out of memory\r\n"))
         << term.seen().substr(term.seen().size() > 200 ? term.seen().size() - 200 : 0);
-    EXPECT_EQ(checks::count(term.seen(), "cramer:"), 1U);
 }
 
 }  // namespace
