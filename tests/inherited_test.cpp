@@ -25,7 +25,7 @@ constexpr const char* kInactive = "\x1b]0;(Inactive cramer)\x07";
 std::string help_screens() { return "0\n" + std::string(400, 'h'); }
 
 TEST(Inherited, AFileSizeLimitIsAWriteErrorWithStatusOne) {
-    constexpr long kLimit = 100 * 1024;  // ulimit -f 100
+    constexpr long kLimit = 100L * 1024;  // ulimit -f 100
     const process::Result whole = process::run_piped(CRAMER_BINARY, help_screens());
     ASSERT_GT(whole.output.size(), static_cast<std::size_t>(kLimit));
     const checks::TempFile file;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kOrderPrompt = "Input the system's dimension:";
-const std::string kShownPrompt = std::string(kOrderPrompt) + "   ";  // the tab to column 32
+constexpr const char* kTabToColumn32 = "   ";  // what the prompt's tab shows
 
 // Waits until the program has written nothing for a while: it has taken
 // the keys typed so far.
@@ -45,7 +45,8 @@ TEST(RowEnd, AnAccentAfterAWideCharacterThatEndsTheRowJoinsItInPlace) {
     const screen::Screen& shown = term.screen();
     const int row = shown.last_row_starting(kOrderPrompt);
     ASSERT_GE(row, 0) << term.seen();
-    EXPECT_EQ(shown.row_text(row), kShownPrompt + "123456" + wide + accent) << term.seen();
+    EXPECT_EQ(shown.row_text(row), std::string(kOrderPrompt) + kTabToColumn32 + "123456" + wide + accent)
+        << term.seen();
     EXPECT_EQ(shown.row_text(row + 1), "") << term.seen();
     term.type("\r");
     EXPECT_TRUE(term.wait_for("\r\nNot a number, please type it again.")) << term.seen();
