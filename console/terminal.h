@@ -10,6 +10,10 @@
 // resume the program.
 namespace console::terminal {
 
+// The line that ends the program, status 1, when memory runs out.
+inline constexpr char kOutOfMemoryLine[] = "cramer: out of memory\n";
+inline constexpr int kOutOfMemoryStatus = 1;
+
 // Whether fd is a terminal the program can talk to.
 bool is_terminal(int fd);
 
@@ -79,6 +83,10 @@ void set_screen(int screen_fd);
 // Tells the handlers whether the cursor on the screen stands at a line's
 // start (after what has been written so far).
 void set_at_line_start(bool at_line_start);
+
+// Ends a line left open on the screen, as an ending signal does: a message
+// that follows then starts on a line of its own.
+void end_line_for_message();
 
 // Whether the program has been resumed since the last call and runs in
 // the foreground of the terminal on fd: what was on the screen's last line

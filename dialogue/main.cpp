@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <new>
+
 #include "console/codes.h"
 #include "console/console.h"
 #include "console/terminal.h"
@@ -9,7 +11,16 @@ int main() {
     namespace codes = console::codes;
     namespace terminal = console::terminal;
     terminal::install_signal_handlers(terminal::is_terminal(codes::kStandardOutput) ? codes::kStandardOutput : -1);
-    const terminal::ProgramMode mode(codes::kStandardInput);
-    console::Console con = console::standard(mode);
-    return dialogue::run(con);
+    try {
+        const terminal::ProgramMode mode(codes::kStandardInput);
+        console::Console con = console::standard(mode);
+        return dialogue::run(con);
+    } catch (const std::bad_alloc&) {
+        // Unwound to here, the terminal has its mode back; the line needs
+        // no memory of its own.
+        terminal::end_line_for_message();
+        (void)terminal::write_all(codes::kStandardError, terminal::kOutOfMemoryLine,
+                                  sizeof terminal::kOutOfMemoryLine - 1);
+        return terminal::kOutOfMemoryStatus;
+    }
 }

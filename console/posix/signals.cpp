@@ -271,26 +271,40 @@ void install_signal_handlers(int screen) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_end_signal;
+    // What a parent blocked would never reach the handlers: Ctrl+C, Ctrl+Z
+    // and the rest would do nothing. A signal it ignored stays ignored.
+    sigset_t taken;
+    sigemptyset(&taken);
     for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         // nohup and a shell's background jobs ignore some of them on purpose.
         if (!ignored_at_start(signal_number)) {
             sigaction(signal_number, &action, nullptr);
+            sigaddset(&taken, signal_number);
         }
     }
     if (!ignored_at_start(SIGTSTP)) {
         take_over(SIGTSTP, on_stop_signal);
+        sigaddset(&taken, SIGTSTP);
     }
     take_over(SIGCONT, on_continue);
+    sigaddset(&taken, SIGCONT);
     if (!ignored_at_start(SIGWINCH)) {
         take_over(SIGWINCH, on_resize);
+        sigaddset(&taken, SIGWINCH);
     }
+    sigprocmask(SIG_UNBLOCK, &taken, nullptr);
+    // A closed pipe and a file past its size limit (ulimit -f) fail the
+    // write instead, which says so: the write error and status 1.
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void set_screen(int screen) { take_screen(screen); }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start ? 1 : 0; }
+
+void end_line_for_message() { end_open_line(); }
 
 bool take_resumed(int fd) {
     // In the background nothing is drawn: the read that follows stops the

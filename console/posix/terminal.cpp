@@ -14,6 +14,7 @@
 
 #include "console/codes.h"
 #include "console/posix/signals.h"
+#include "console/posix/wait_seam.h"
 
 namespace console::terminal {
 
@@ -173,6 +174,7 @@ Wake wait_for_keys(int fd) {
         if (!holding || signals::resume_pending()) {
             break;
         }
+        at_wait_start();
         struct pollfd watch {};
         watch.fd = fd;
         watch.events = POLLIN;

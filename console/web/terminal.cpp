@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "console/codes.h"
 #include "console/terminal.h"
@@ -27,12 +28,19 @@ bool at_line_start = true;
 // left open is ended and the title marks the console inactive.
 [[noreturn]] void end_by_interrupt() {
     if (screen >= 0) {
-        if (!at_line_start) {
-            (void)cramer_web_write(screen, "\n", 1);
-        }
+        end_line_for_message();
         (void)cramer_web_write(screen, codes::kInactiveTitle.data(), codes::kInactiveTitle.size());
     }
     _exit(kExitBySignal);
+}
+
+// The web build catches no exception: where memory runs out, the line and
+// the status are the other builds', from here (malloc is linked to return
+// null rather than abort, so that operator new comes here).
+[[noreturn]] void out_of_memory() {
+    end_line_for_message();
+    (void)cramer_web_write(codes::kStandardError, kOutOfMemoryLine, sizeof kOutOfMemoryLine - 1);
+    _exit(kOutOfMemoryStatus);
 }
 
 }  // namespace
@@ -96,11 +104,21 @@ ProgramMode::~ProgramMode() {
     }
 }
 
-void install_signal_handlers(int screen_fd) { screen = screen_fd; }
+void install_signal_handlers(int screen_fd) {
+    screen = screen_fd;
+    std::set_new_handler(out_of_memory);
+}
 
 void set_screen(int screen_fd) { screen = screen_fd; }
 
 void set_at_line_start(bool line_start) { at_line_start = line_start; }
+
+void end_line_for_message() {
+    if (screen >= 0 && !at_line_start) {
+        (void)cramer_web_write(screen, "\n", 1);
+        at_line_start = true;
+    }
+}
 
 // There is no job control: the program is never stopped.
 bool take_resumed(int /*fd*/) { return false; }

@@ -261,6 +261,8 @@ void set_screen(int screen) { screen_handle = screen < 0 ? INVALID_HANDLE_VALUE 
 
 void set_at_line_start(bool line_start) { at_line_start = line_start; }
 
+void end_line_for_message() { end_open_line(); }
+
 // A Windows console program is never suspended.
 bool take_resumed(int /*fd*/) { return false; }
 

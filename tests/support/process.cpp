@@ -50,6 +50,24 @@ void default_signals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// In the child: what else the parent leaves the program, as asked.
+void leave(const std::vector<int>& blocked, long file_size_limit, long address_space_limit) {
+    const auto limit = [](int resource, long bytes) {
+        if (bytes >= 0) {
+            const struct rlimit to { static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes) };
+            (void)setrlimit(resource, &to);
+        }
+    };
+    limit(RLIMIT_FSIZE, file_size_limit);
+    limit(RLIMIT_AS, address_space_limit);
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : blocked) {
+        sigaddset(&held, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
 // Writes all of bytes, or as much as the reader takes before it goes.
 void write_fully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -102,7 +120,7 @@ void close_both(int (&ends)[2]) {
 // Starts `binary` with its streams as asked; stderr goes to a pipe with
 // `collect_errors`, else where the tests' own goes. SIGPIPE is back at its
 // default, as a shell starts a program, whatever this process does with it.
-Child spawn(const std::string& binary, Input in, Output out, bool collect_errors) {
+Child spawn(const std::string& binary, Input in, Output out, bool collect_errors, const Start& start = {}) {
     int to_stdin[2] = {-1, -1};
     int from_stdout[2] = {-1, -1};
     int from_stderr[2] = {-1, -1};
@@ -131,9 +149,16 @@ Child spawn(const std::string& binary, Input in, Output out, bool collect_errors
             close(STDIN_FILENO);
         }
         dup2(out == Output::full_device ? open("/dev/full", O_WRONLY) : from_stdout[1], STDOUT_FILENO);
+        if (!start.output_file.empty()) {
+            dup2(open(start.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        }
         if (collect_errors) {
             dup2(from_stderr[1], STDERR_FILENO);
         }
+        if (start.nonblocking_input) {
+            fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+        }
+        leave(start.blocked, start.file_size_limit, start.address_space_limit);
         for (int fd = 3; fd < 64; ++fd) {
             close(fd);
         }
@@ -269,12 +294,13 @@ Result run_piped(const std::string& binary, std::string_view input, std::string_
     return collect(spawn(binary, Input::pipe, Output::pipe, true), Feed{input, repeated, times, tail}, 0.0);
 }
 
-Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds) {
-    return collect(spawn(binary, in, out, true), Feed{input, {}, 0, {}}, seconds);
+Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds,
+                const Start& start) {
+    return collect(spawn(binary, in, out, true, start), Feed{input, {}, 0, {}}, seconds);
 }
 
-Piped::Piped(const std::string& binary) {
-    const Child child = spawn(binary, Input::pipe, Output::pipe, false);
+Piped::Piped(const std::string& binary, const Start& start) {
+    const Child child = spawn(binary, Input::pipe, Output::pipe, false, start);
     pid_ = child.pid;
     to_child_ = child.to_stdin;
     from_child_ = child.from_stdout;
@@ -418,6 +444,17 @@ void give_terminal(int /*signal_number*/) { tcsetpgrp(STDIN_FILENO, shell_job); 
     if (setup.ignored_at_start != 0) {
         (void)::signal(setup.ignored_at_start, SIG_IGN);
     }
+    for (const int signal_number : setup.ignored_too) {
+        (void)::signal(signal_number, SIG_IGN);
+    }
+    if (setup.rival_reader_seconds > 0 && fork() == 0) {
+        alarm(static_cast<unsigned>(setup.rival_reader_seconds));  // its end, at SIGALRM's default
+        char key = 0;
+        while (read(STDIN_FILENO, &key, 1) > 0 || errno == EINTR) {
+        }
+        _exit(0);
+    }
+    leave(setup.blocked_at_start, -1, setup.address_space_limit);
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -614,11 +651,14 @@ void Terminal::read_available(int timeout_ms) {
     }
 }
 
-long Terminal::peak_rss_kib() const {
-    std::ifstream status("/proc/" + std::to_string(job_) + "/status");
+namespace {
+
+// A field of /proc/PID/status in KiB; -1 where there is none.
+long status_kib(int pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string field;
     while (status >> field) {
-        if (field == "VmHWM:") {
+        if (field == name) {
             long kib = 0;
             status >> kib;
             return kib;
@@ -626,6 +666,14 @@ long Terminal::peak_rss_kib() const {
     }
     return -1;
 }
+
+}  // namespace
+
+long peak_address_space_kib(int pid) { return status_kib(pid, "VmPeak:"); }
+
+long Terminal::peak_address_space_kib() const { return process::peak_address_space_kib(job_); }
+
+long Terminal::peak_rss_kib() const { return status_kib(job_, "VmHWM:"); }
 
 bool Terminal::wait_for(std::string_view text, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

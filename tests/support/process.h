@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen.h"
 
@@ -34,14 +35,29 @@ int exit_status(int wait_status);
 enum class Input { pipe, closed, null_device, directory };
 enum class Output { pipe, full_device, reader_gone };
 
+// What else a parent may leave the program at start: limits, as the
+// shell's ulimit sets them, signals blocked, a pipe left non-blocking.
+struct Start {
+    long file_size_limit = -1;       // bytes, RLIMIT_FSIZE (ulimit -f counts 1024-byte blocks)
+    long address_space_limit = -1;   // bytes, RLIMIT_AS (ulimit -v counts KiB)
+    std::vector<int> blocked;        // signals blocked
+    bool nonblocking_input = false;  // stdin's pipe O_NONBLOCK, as another reader of it may leave it
+    std::string output_file;         // stdout to this file, in place of the pipe
+};
+
 // As run_piped, with the given streams; output is collected only for
 // Output::pipe. Gives up (status -1) after `seconds`.
-Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds = 20.0);
+Result run_with(const std::string& binary, std::string_view input, Input in, Output out, double seconds = 20.0,
+                const Start& start = {});
+
+// The largest address space process `pid` has had (VmPeak), in KiB; -1
+// where that cannot be read.
+long peak_address_space_kib(int pid);
 
 // The program on pipes that stay open, for signals at a chosen moment.
 class Piped {
 public:
-    explicit Piped(const std::string& binary);
+    explicit Piped(const std::string& binary, const Start& start = {});
     ~Piped();
     Piped(const Piped&) = delete;
     Piped& operator=(const Piped&) = delete;
@@ -55,6 +71,7 @@ public:
     void signal(int signal_number);
     int wait_exit(double seconds = 5.0);
     const std::string& seen() const { return seen_; }
+    int pid() const { return pid_; }
     // Everything it has written, once it has closed its output.
     const std::string& read_to_end();
 
@@ -80,6 +97,12 @@ struct TerminalSetup {
     bool answers_cursor_reports = true;  // the terminal answers ESC [ 6 n with the cursor's place
     bool stdin_read_only = false;        // stdin the terminal opened for reading only, as `< /dev/tty`
     bool stdout_closed = false;          // no stdout at all, as `>&-`
+    std::vector<int> ignored_too;        // more signals ignored at start
+    std::vector<int> blocked_at_start;   // signals the program starts with blocked
+    long address_space_limit = -1;       // bytes, RLIMIT_AS (ulimit -v)
+    // Another process of the job that reads the terminal a byte at a time
+    // for this many seconds from the start, as a second reader does.
+    int rival_reader_seconds = 0;
 };
 
 // The program at a pseudo-terminal, under a parent acting as a job-control
@@ -133,6 +156,8 @@ public:
     const screen::Screen& screen() const { return *screen_; }
     // The program's largest resident set so far, while it runs.
     long peak_rss_kib() const;
+    // Its largest address space so far (VmPeak), while it runs.
+    long peak_address_space_kib() const;
 
 private:
     void read_available(int timeout_ms);

@@ -4,7 +4,10 @@
 // What the tests ask of texts: the program's output, and the files it is
 // compared with.
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,5 +36,24 @@ inline std::string file_text(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// A file of the test's own under /tmp, gone with it.
+class TempFile {
+public:
+    TempFile() {
+        const int fd = mkstemp(path_);
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    ~TempFile() { unlink(path_); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const char* path() const { return path_; }
+    std::string text() const { return file_text(path_); }
+
+private:
+    char path_[32] = "/tmp/cramer-test-XXXXXX";
+};
 
 }  // namespace checks

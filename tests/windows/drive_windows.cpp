@@ -16,14 +16,18 @@
 //                  Backspace, \t Tab, \e Esc, \z Ctrl+Z, \c Ctrl+C, \\ a
 //                  backslash
 //   key=NAME       up, down, left, right, pageup, pagedown, home, end, f1,
-//                  f5, insert, delete, and escape with no character (as
-//                  Wine's console gives it)
+//                  f5, insert, delete, and escape, tab and backspace with
+//                  no character (as Wine's console gives Esc)
+//   ctrlcode=K     the letter K with Ctrl, by its key code alone: no
+//                  character, as some consoles give Ctrl+H and Ctrl+Z
 //   alt=TEXT       the characters of TEXT pressed with the left Alt held
 //   altgr=KC       the key K (a letter) with AltGr (right Alt and left
 //                  Ctrl), typing the character C
 //   ctrl=K         the letter K with Ctrl: its control character
 //   held=N,C       the key of character C held down: one event, N repeats
 //   altcode=C      C typed as its code with Alt on the numeric keypad
+//   altflagged=C   the same, with the release of Alt that carries C still
+//                  flagged as Alt held, as some consoles report it
 //   wait=TEXT      until TEXT is on the screen after what the last wait found
 //   mark=NAME      creates the file RESULT.NAME, for whoever types at the
 //                  terminal the console is shown on
@@ -100,7 +104,7 @@ void press(HANDLE input, const Press& p, WORD repeats = 1, Way way = Way::down_a
 
 // A character typed as its code on the numeric keypad with Alt held: the
 // console gives it with Alt going up.
-void alt_code(HANDLE input, wchar_t unit) {
+void alt_code(HANDLE input, wchar_t unit, DWORD release_state = 0) {
     INPUT_RECORD alt{};
     alt.EventType = KEY_EVENT;
     alt.Event.KeyEvent = {TRUE, 1, VK_MENU, 0x38, {0}, LEFT_ALT_PRESSED};
@@ -108,7 +112,7 @@ void alt_code(HANDLE input, wchar_t unit) {
     if (WriteConsoleInputW(input, &alt, 1, &written) == 0 || written != 1) {
         fail("WriteConsoleInputW");
     }
-    press(input, {VK_MENU, 0x38, unit, 0}, 1, Way::up);
+    press(input, {VK_MENU, 0x38, unit, release_state}, 1, Way::up);
 }
 
 Press press_of(wchar_t unit) {
@@ -197,6 +201,8 @@ void special(HANDLE input, const std::wstring& name) {
         {L"f1", VK_F1, 0x3b, 0},
         {L"f5", VK_F5, 0x3f, 0},
         {L"escape", VK_ESCAPE, 0x01, 0},
+        {L"tab", VK_TAB, 0x0f, 0},
+        {L"backspace", VK_BACK, 0x0e, 0},
     };
     const Named* const named =
         std::find_if(std::begin(kNamed), std::end(kNamed), [&](const Named& n) { return name == n.name; });
@@ -309,8 +315,12 @@ int wmain(int argc, wchar_t** argv) {
         } else if (name == L"held") {
             const std::size_t comma = value.find(L',');
             press(input, press_of(value.at(comma + 1)), static_cast<WORD>(std::stoi(value.substr(0, comma))));
+        } else if (name == L"ctrlcode") {
+            with_modifiers(input, letter_key(value.at(0), 0), {kLeftCtrl});
         } else if (name == L"altcode") {
             alt_code(input, value.at(0));
+        } else if (name == L"altflagged") {
+            alt_code(input, value.at(0), LEFT_ALT_PRESSED);
         } else if (name == L"wait") {
             wait_for(screen, value, found);
         } else if (name == L"mark") {

@@ -239,6 +239,20 @@ std::vector<NumberLine> number_lines() {
         {"AltWithADigitIgnored", {"keys=1", "alt=2", "keys=3"}, "13", "13", 100},
         {"AltGrTypes", {"keys=5", "altgr=q@"}, "5@", nullptr, 100},
         {"CtrlHErases", {"keys=12", "ctrl=h", "keys=5"}, "15", "15", 100},
+        // Some consoles give these keys by their code alone, no character.
+        {"CtrlHByItsKeyCodeErases", {"keys=12", "ctrlcode=h", "keys=5"}, "15", "15", 100},
+        {"BackspaceByItsKeyCodeErases", {"keys=12", "key=backspace", "keys=5"}, "15", "15", 100},
+        // A code typed with Alt on the numeric keypad comes with Alt's
+        // release, flagged as Alt held or not: typed, not ignored as Alt+key.
+        {"AnAltCodeIsTyped", {"keys=1", "altcode=\xc3\x9f"}, "1\xc3\x9f", nullptr, 100},
+        {"AnAltCodeWhoseReleaseIsFlaggedAltIsTyped", {"keys=1", "altflagged=\xc3\x9f"}, "1\xc3\x9f", nullptr, 100},
+        // Drawn by the console's own calls (Wine's processes no sequences):
+        // the wide character in the row's last two columns and its erasure.
+        {"AWideCharacterAtTheRightEdgeErased",
+         {"keys=" + zeros_to_edge(80, -2) + "\xe4\xb8\xad\\b4"},
+         zeros_to_edge(80, -2) + "4",
+         "4",
+         80},
         {"BackspaceAtTheRightEdge", {"keys=" + zeros_to_edge(100, 0) + "\\b4"}, zeros_to_edge(100, -1) + "4", "4", 100},
         {"BackspaceAtTheRightEdgeOf80",
          {"keys=" + zeros_to_edge(80, 0) + "\\b4"},
