@@ -255,8 +255,8 @@ async function interruptPaste(page) {
     data.setData('text/plain', text);
     document.querySelector('.xterm-helper-textarea')
       .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, '2\n1 1\n2 -1\n3\n0\n' + systems(3000));
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  }, '2\n1 1\n2 -1\n3\n0\n' + systems(10000));
+  await new Promise((resolve) => setTimeout(resolve, 200));
   const wrong = [];
   const t = Date.now();
   await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
