@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// det A and every det A[k] of a system from one elimination of A, with the
+// bits of det on each alone (solver/det_with.h), and what det leaves of
+// each matrix.
+//
+// det condenses A[k] exactly as A in every column but k, and column k is
+// the same in every A[k] until it is the pivot's: the pivots are A's, and a
+// column's condensed values depend on itself and the pivot column alone.
+// So A is condensed with B carried beside it, and A[k], from the block of
+// order n + 1 - k on, goes on by itself from A's block with the carried
+// column put in its first place, and A's running product. A zero or NaN
+// pivot in A's first blocks rotates rows, and every A[k] past it goes its
+// own way from the start.
+
+#include <cmath>
+
+#include "solver/det_with.h"
+#include "solver/extended_chosen.h"
+#include "solver/matrix.h"
+#include "solver/zero.h"
+
+namespace solver::shared {
+
+using Matrices = std::array<Matrix, kSize>;
+
+// The rows below the pivot condensed where they stand, by Lanes::row.
+template <class Lanes>
+[[gnu::always_inline]] inline void condense_block(Matrix& a, int k) {
+    const auto top = a[1];
+    for (int r = 1; r < k; ++r) {
+        Lanes::row(a[r + 1], top, k, a[r]);
+    }
+}
+
+// One block of det's loop: the rotations a zero pivot takes, then the
+// product and the condensation. False when the block has no pivot.
+template <class Lanes>
+[[gnu::always_inline]] inline bool eliminate(Matrix& a, int k, float& d, int& p, int& turns) {
+    turns = 0;
+    while (is_zero(a[1][1]) && turns < k) {
+        det_steps::rotate_rows(a, k);
+        ++turns;
+    }
+    p += turns * (k + 1);
+    if (is_zero(a[1][1])) {
+        d = 0.0F;
+        return false;
+    }
+    d = Extended::product(a[1][1], d);
+    condense_block<Lanes>(a, k);
+    return true;
+}
+
+// det's loop from the block of order k on, with the product and the
+// rotations' count so far.
+template <class Lanes>
+[[gnu::always_inline]] inline float finish(Matrix& a, int k, float d, int p) {
+    int turns = 0;
+    for (; k >= 1; --k) {
+        if (!eliminate<Lanes>(a, k, d, p, turns)) {
+            break;
+        }
+    }
+    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+}
+
+// A[k] of the stored values, into its cells 1 to n.
+inline void substitute(const Matrix& a, const Vector& b, int n, int k, Matrix& c) {
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            c[i][j] = j == k ? b[i] : a[i][j];
+        }
+    }
+}
+
+// e[k] = det A[k] for k = 1 .. n, and det A returned; a is left as det(a)
+// leaves it, A[n] in c as det leaves it, and A[k] for k < n in others[k]
+// when others is given (else in a scratch table).
+template <class Lanes>
+[[gnu::always_inline]] inline float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
+                                                 Matrices* others) {
+    Matrix scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 1 to n written before read
+    const auto work = [&](int k) -> Matrix& { return k == n ? c : others != nullptr ? (*others)[k] : scratch; };
+    // carried[j]: B's column before A's block j, that of order n + 1 - j.
+    std::array<Vector, kSize> carried;  // NOLINT(cppcoreguidelines-pro-type-member-init): each set before read
+    carried[1] = b;
+    const Matrix original = a;
+    float d = 1.0F;
+    int p = 0;
+    bool sharing = true;  // no rotation yet, and A has its pivots
+    bool done = false;    // A's elimination ended on a block with no pivot
+    for (int j = 1; j <= n; ++j) {
+        const int k = n + 1 - j;
+        Matrix& w = work(j);
+        if (j == 1 || !sharing) {
+            substitute(original, b, n, j, w);
+            e[j] = finish<Lanes>(w, n, 1.0F, 0);
+        } else {
+            // A[j] after j - 1 blocks: A's cells but where column j's own
+            // values stand, that is each block's last row in its column
+            // (and for j = n each block's last column), and the current
+            // first column.
+            for (int r = 1; r <= n; ++r) {
+                for (int s = 1; s <= n; ++s) {
+                    w[r][s] = a[r][s];
+                }
+            }
+            for (int i = 1; i < j; ++i) {
+                w[n + 1 - i][j + 1 - i] = carried[i][n + 1 - i];
+            }
+            if (j == n) {
+                for (int i = 1; i < j; ++i) {
+                    for (int r = 1; r <= n - i; ++r) {
+                        w[r][n + 1 - i] = carried[i][r];
+                    }
+                }
+            }
+            for (int r = 1; r <= k; ++r) {
+                w[r][1] = carried[j][r];
+            }
+            e[j] = finish<Lanes>(w, k, d, 0);
+        }
+        if (done) {
+            continue;
+        }
+        int turns = 0;
+        // B's column goes on with A's pivot column, before that is condensed.
+        const bool carry = sharing && j < n && !is_zero(a[1][1]);
+        if (carry) {
+            Vector lead;  // NOLINT(cppcoreguidelines-pro-type-member-init): rows 1 to k set
+            for (int r = 1; r <= k; ++r) {
+                lead[r] = a[r][1];
+            }
+            Lanes::column(carried[j], a[1][1], lead, k, carried[j + 1]);
+        }
+        if (!eliminate<Lanes>(a, k, d, p, turns)) {
+            sharing = false;
+            done = true;
+        } else if (turns != 0) {
+            sharing = false;
+        }
+    }
+    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+}
+
+}  // namespace solver::shared
