@@ -53,11 +53,11 @@ struct One {
         return static_cast<float>(y);
     }
 
-    // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1.
-    [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out) {
+    // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1,
+    // q = top[1] and its reciprocal given.
+    [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
+                                           double reciprocal) {
         const float q = top[1];
-        const double wide_q = q;
-        const double reciprocal = 1.0 / wide_q;
         const float lead = below[1];
         for (int i = 1; i < k; ++i) {
             out[i] = step(below[i + 1], q, top[i + 1], lead, wide_q, reciprocal);
@@ -90,7 +90,10 @@ struct Four {
         return f;
     }
 
-    // Lanes 0 .. count - 1 of step(p, q, r, s) into out from column at.
+    using Masks = std::int32_t __attribute__((vector_size(16)));
+
+    // Lanes 0 .. count - 1 of step(p, q, r, s) into out from column at; the
+    // cells of the other lanes keep their bits.
     [[gnu::always_inline]] static void steps(Floats p, float q, Floats r, Floats s, double wide_q, double reciprocal,
                                              int count, Vector& out, int at) {
         const Doubles wide_p = __builtin_convertvector(p, Doubles);
@@ -99,36 +102,41 @@ struct Four {
         const Doubles y = (wide_p * wide_q - wide_r * wide_s) * reciprocal;
         Integers bits;
         std::memcpy(&bits, &y, sizeof bits);
-        const Integers lanes = {0, 1, 2, 3};
         Integers exact;
         exact_needed(bits, exact);
-        exact &= lanes < count;
         const Floats f = __builtin_convertvector(y, Floats);
-        if (count == 4) {
-            std::memcpy(&out[static_cast<std::size_t>(at)], &f, sizeof f);
+        float* const cells = &out[static_cast<std::size_t>(at)];
+        if (count >= 4) {
+            std::memcpy(cells, &f, sizeof f);
         } else {
-            for (int i = 0; i < count; ++i) {
-                out[static_cast<std::size_t>(at + i)] = f[i];
-            }
+            const Integers lanes = {0, 1, 2, 3};
+            exact &= lanes < count;
+            const Masks mask_lanes = {0, 1, 2, 3};
+            const Masks kept = mask_lanes < count;
+            Masks made;
+            Masks old;
+            std::memcpy(&made, &f, sizeof made);
+            std::memcpy(&old, cells, sizeof old);
+            made = (made & kept) | (old & ~kept);
+            std::memcpy(cells, &made, sizeof made);
         }
         if ((exact[0] | exact[1] | exact[2] | exact[3]) < 0) {
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < 4 && i < count; ++i) {
                 if (exact[i] < 0) {
-                    out[static_cast<std::size_t>(at + i)] = Extended::condense(p[i], q, r[i], s[i]);
+                    cells[i] = Extended::condense(p[i], q, r[i], s[i]);
                 }
             }
         }
     }
 
-    [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out) {
+    // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1.
+    [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
+                                           double reciprocal) {
         const float q = top[1];
-        const double wide_q = q;
-        const double reciprocal = 1.0 / wide_q;
         const float lead = below[1];
         const Floats s = {lead, lead, lead, lead};
         for (int i = 1; i < k; i += 4) {
-            const int count = k - i < 4 ? k - i : 4;
-            steps(load(below, i + 1), q, load(top, i + 1), s, wide_q, reciprocal, count, out, i);
+            steps(load(below, i + 1), q, load(top, i + 1), s, wide_q, reciprocal, k - i, out, i);
         }
     }
 
@@ -138,8 +146,7 @@ struct Four {
         const float r = p[1];
         const Floats rs = {r, r, r, r};
         for (int i = 1; i < k; i += 4) {
-            const int count = k - i < 4 ? k - i : 4;
-            steps(load(p, i + 1), q, rs, load(s, i + 1), wide_q, reciprocal, count, out, i);
+            steps(load(p, i + 1), q, rs, load(s, i + 1), wide_q, reciprocal, k - i, out, i);
         }
     }
 };

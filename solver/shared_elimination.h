@@ -14,6 +14,7 @@
 // own way from the start.
 
 #include <cmath>
+#include <cstring>
 
 #include "solver/det_with.h"
 #include "solver/extended_chosen.h"
@@ -28,8 +29,10 @@ using Matrices = std::array<Matrix, kSize>;
 template <class Lanes>
 [[gnu::always_inline]] inline void condense_block(Matrix& a, int k) {
     const auto top = a[1];
+    const double wide_q = top[1];
+    const double reciprocal = 1.0 / wide_q;
     for (int r = 1; r < k; ++r) {
-        Lanes::row(a[r + 1], top, k, a[r]);
+        Lanes::row(a[r + 1], top, k, a[r], wide_q, reciprocal);
     }
 }
 
@@ -52,6 +55,12 @@ template <class Lanes>
     return true;
 }
 
+// (-1)^p d as det makes it. (A multiply by a +-1 the compiler can see
+// would be made a negation, which turns a NaN's sign where det keeps it.)
+[[gnu::always_inline]] inline float signed_by(int p, float d) {
+    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+}
+
 // det's loop from the block of order k on, with the product and the
 // rotations' count so far.
 template <class Lanes>
@@ -62,15 +71,27 @@ template <class Lanes>
             break;
         }
     }
-    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+    return signed_by(p, d);
+}
+
+// Cells 1 to n of rows 1 to n, the others left as they are.
+[[gnu::always_inline]] inline void copy_cells(const Matrix& a, int n, Matrix& c) {
+    for (int i = 1; i <= n; ++i) {
+        if (n == kMaxOrder) {
+            std::memcpy(&c[i][1], &a[i][1], kMaxOrder * sizeof(float));
+        } else {
+            for (int j = 1; j <= n; ++j) {
+                c[i][j] = a[i][j];
+            }
+        }
+    }
 }
 
 // A[k] of the stored values, into its cells 1 to n.
-inline void substitute(const Matrix& a, const Vector& b, int n, int k, Matrix& c) {
+[[gnu::always_inline]] inline void substitute(const Matrix& a, const Vector& b, int n, int k, Matrix& c) {
+    copy_cells(a, n, c);
     for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
-            c[i][j] = j == k ? b[i] : a[i][j];
-        }
+        c[i][k] = b[i];
     }
 }
 
@@ -101,11 +122,7 @@ template <class Lanes>
             // values stand, that is each block's last row in its column
             // (and for j = n each block's last column), and the current
             // first column.
-            for (int r = 1; r <= n; ++r) {
-                for (int s = 1; s <= n; ++s) {
-                    w[r][s] = a[r][s];
-                }
-            }
+            copy_cells(a, n, w);
             for (int i = 1; i < j; ++i) {
                 w[n + 1 - i][j + 1 - i] = carried[i][n + 1 - i];
             }
@@ -141,7 +158,7 @@ template <class Lanes>
             sharing = false;
         }
     }
-    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+    return signed_by(p, d);
 }
 
 }  // namespace solver::shared
