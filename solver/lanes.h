@@ -92,10 +92,13 @@ struct Four {
 
     using Masks = std::int32_t __attribute__((vector_size(16)));
 
-    // Lanes 0 .. count - 1 of step(p, q, r, s) into out from column at; the
-    // cells of the other lanes keep their bits.
-    [[gnu::always_inline]] static void steps(Floats p, float q, Floats r, Floats s, double wide_q, double reciprocal,
-                                             int count, Vector& out, int at) {
+    // Lanes 0 .. count - 1 of the steps into out from column at; the cells
+    // of the other lanes keep their bits. exact(i) is lane i's exact step,
+    // from the operands where they stand (kept in registers they would
+    // crowd out the rest).
+    template <class Exact>
+    [[gnu::always_inline]] static void steps(Floats p, Floats r, Floats s, double wide_q, double reciprocal, int count,
+                                             Vector& out, int at, Exact exact_step) {
         const Doubles wide_p = __builtin_convertvector(p, Doubles);
         const Doubles wide_r = __builtin_convertvector(r, Doubles);
         const Doubles wide_s = __builtin_convertvector(s, Doubles);
@@ -120,33 +123,44 @@ struct Four {
             made = (made & kept) | (old & ~kept);
             std::memcpy(cells, &made, sizeof made);
         }
-        if ((exact[0] | exact[1] | exact[2] | exact[3]) < 0) {
+        const Integers half = exact | Integers{exact[2], exact[3], 0, 0};
+        if ((half[0] | half[1]) < 0) {
             for (int i = 0; i < 4 && i < count; ++i) {
                 if (exact[i] < 0) {
-                    cells[i] = Extended::condense(p[i], q, r[i], s[i]);
+                    cells[i] = exact_step(at + i);
                 }
             }
         }
     }
 
-    // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1.
+    // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1,
+    // q = top[1] and its reciprocal given.
     [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
                                            double reciprocal) {
         const float q = top[1];
         const float lead = below[1];
         const Floats s = {lead, lead, lead, lead};
+        const auto exact = [&](int i) {
+            const auto at = static_cast<std::size_t>(i) + 1;
+            return Extended::condense(below[at], q, top[at], lead);
+        };
         for (int i = 1; i < k; i += 4) {
-            steps(load(below, i + 1), q, load(top, i + 1), s, wide_q, reciprocal, k - i, out, i);
+            steps(load(below, i + 1), load(top, i + 1), s, wide_q, reciprocal, k - i, out, i, exact);
         }
     }
 
+    // out[i] = step(p[i + 1], q, p[1], s[i + 1]), i = 1 .. k - 1.
     [[gnu::always_inline]] static void column(const Vector& p, float q, const Vector& s, int k, Vector& out) {
         const double wide_q = q;
         const double reciprocal = 1.0 / wide_q;
         const float r = p[1];
         const Floats rs = {r, r, r, r};
+        const auto exact = [&](int i) {
+            const auto at = static_cast<std::size_t>(i) + 1;
+            return Extended::condense(p[at], q, r, s[at]);
+        };
         for (int i = 1; i < k; i += 4) {
-            steps(load(p, i + 1), q, rs, load(s, i + 1), wide_q, reciprocal, k - i, out, i);
+            steps(load(p, i + 1), rs, load(s, i + 1), wide_q, reciprocal, k - i, out, i, exact);
         }
     }
 };
