@@ -15,6 +15,7 @@
 #include "matrix_draw.h"
 #include "solver/det.h"
 #include "solver/determinants.h"
+#include "solver/lanes.h"
 
 namespace {
 
@@ -236,5 +237,70 @@ INSTANTIATE_TEST_SUITE_P(EveryWidthAndKind, SharedElimination,
                          [](const ::testing::TestParamInfo<std::tuple<Lanes, Kind>>& info) {
                              return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
                          });
+
+// The steps of every kind the extended arithmetic must get right, the
+// constructed ties and the results about the largest float and the least
+// normal among them, through a row of each lane width: every lane the exact
+// step's bits, every cell past the row's end as it was.
+template <class Lanes>
+std::string row_fault(const extended_steps::Step& step, int k) {
+    constexpr float kSentinel = -12345.0F;
+    Vector below{};
+    Vector top{};
+    Vector out{};
+    below.fill(step.p);
+    top.fill(step.r);
+    out.fill(kSentinel);
+    below[1] = step.s;
+    top[1] = step.q;
+    const double wide_q = step.q;
+    Lanes::row(below, top, k, out, wide_q, 1.0 / wide_q);
+    const float expected = solver::Extended::condense(step.p, step.q, step.r, step.s);
+    for (int i = 1; i < solver::kSize; ++i) {
+        const float want = i < k ? expected : kSentinel;
+        if (bits(out[static_cast<std::size_t>(i)]) != bits(want)) {
+            char line[128];
+            (void)std::snprintf(line, sizeof line, "(%a*%a - %a*%a)/q, order %d, cell %d: %08x, not %08x", step.p,
+                                step.q, step.r, step.s, k, i, bits(out[static_cast<std::size_t>(i)]), bits(want));
+            return line;
+        }
+    }
+    return "";
+}
+
+// A step where binary64 rounds otherwise than the x87 unless the exact
+// step takes it: (2u*49 - 49*2^-75 * 2^-75)/49 with u the least subnormal
+// is 1.5u exactly, which rounds to even, 2u; binary64's product by the
+// rounded reciprocal of 49 lies just below it and would give u.
+TEST(Lanes, TakeTheExactStepForASubnormalTie) {
+    const extended_steps::Step step{std::ldexp(2.0F, -149), 49.0F, std::ldexp(49.0F, -75), std::ldexp(1.0F, -75), true,
+                                    2U};
+    ASSERT_EQ(bits(solver::Extended::condense(step.p, step.q, step.r, step.s)), step.result);
+    for (int k = 2; k <= solver::kMaxOrder; ++k) {
+        EXPECT_EQ(row_fault<solver::lanes::One>(step, k), "");
+        EXPECT_EQ(row_fault<solver::lanes::Four>(step, k), "");
+    }
+}
+
+TEST(Lanes, GiveTheExactStepsBitsOnEveryKindOfStep) {
+    extended_steps::StepDraw draw(20270104U);
+    int reported = 0;
+    for (int kind = 0; kind < extended_steps::kKinds; ++kind) {
+        for (int i = 0; i < 100000; ++i) {
+            extended_steps::Step step = draw.next(static_cast<extended_steps::Kind>(kind));
+            step.p = extended_steps::quieted(step.p);
+            step.q = extended_steps::quieted(step.q);
+            step.r = extended_steps::quieted(step.r);
+            step.s = extended_steps::quieted(step.s);
+            const int k = 2 + i % 8;
+            for (const std::string& what : {row_fault<solver::lanes::One>(step, k), row_fault<solver::lanes::Four>(step, k)}) {
+                if (!what.empty() && reported++ < 5) {
+                    ADD_FAILURE() << "kind " << kind << ": " << what;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(reported, 0);
+}
 
 }  // namespace
