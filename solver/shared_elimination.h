@@ -101,10 +101,11 @@ template <class Lanes>
 template <class Lanes>
 [[gnu::always_inline]] inline float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
                                                  Matrices* others) {
-    Matrix scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 1 to n written before read
+    // Zeroed: the lanes read whole groups of cells, past the block's end too.
+    Matrix scratch{};
     const auto work = [&](int k) -> Matrix& { return k == n ? c : others != nullptr ? (*others)[k] : scratch; };
     // carried[j]: B's column before A's block j, that of order n + 1 - j.
-    std::array<Vector, kSize> carried;  // NOLINT(cppcoreguidelines-pro-type-member-init): each set before read
+    std::array<Vector, kSize> carried{};
     carried[1] = b;
     const Matrix original = a;
     float d = 1.0F;
@@ -145,7 +146,7 @@ template <class Lanes>
         // B's column goes on with A's pivot column, before that is condensed.
         const bool carry = sharing && j < n && !is_zero(a[1][1]);
         if (carry) {
-            Vector lead;  // NOLINT(cppcoreguidelines-pro-type-member-init): rows 1 to k set
+            Vector lead{};
             for (int r = 1; r <= k; ++r) {
                 lead[r] = a[r][1];
             }

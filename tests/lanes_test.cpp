@@ -259,7 +259,7 @@ std::string row_fault(const extended_steps::Step& step, int k) {
     for (int i = 1; i < solver::kSize; ++i) {
         const float want = i < k ? expected : kSentinel;
         if (bits(out[static_cast<std::size_t>(i)]) != bits(want)) {
-            char line[128];
+            char line[192];
             (void)std::snprintf(line, sizeof line, "(%a*%a - %a*%a)/q, order %d, cell %d: %08x, not %08x", step.p,
                                 step.q, step.r, step.s, k, i, bits(out[static_cast<std::size_t>(i)]), bits(want));
             return line;
