@@ -26,8 +26,7 @@ float on_four(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices*
 // The same source for AVX2: everything it calls is inlined into it, so
 // only this function holds AVX2 instructions, and only a processor that
 // has them calls it.
-[[gnu::target("avx2")]] float on_four_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
-                                           Matrices* others) {
+[[gnu::target("avx2")]] float on_four_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
     return shared::determinants<lanes::Four>(a, b, n, e, c, others);
 }
 #endif

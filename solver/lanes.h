@@ -21,8 +21,8 @@ namespace solver::lanes {
 // magnitude (zero, subnormal, beyond 2^128, infinite, NaN): then the
 // exact step decides.
 inline constexpr std::int64_t kMargin = 3;
-inline constexpr std::int64_t kLowest = std::int64_t{0x381} << 52;   // 2^-126
-inline constexpr std::int64_t kBeyond = std::int64_t{0x47F} << 52;   // 2^128
+inline constexpr std::int64_t kLowest = std::int64_t{0x381} << 52;  // 2^-126
+inline constexpr std::int64_t kBeyond = std::int64_t{0x47F} << 52;  // 2^128
 inline constexpr std::int64_t kMagnitude = std::numeric_limits<std::int64_t>::max();
 inline constexpr std::int64_t kLow29 = (std::int64_t{1} << 29) - 1;
 inline constexpr std::int64_t kMidpoint = std::int64_t{1} << 28;

@@ -99,6 +99,7 @@ template <class Lanes>
 // leaves it, A[n] in c as det leaves it, and A[k] for k < n in others[k]
 // when others is given (else in a scratch table).
 template <class Lanes>
+// cppcheck-suppress constParameter ; c is written through work(n)
 [[gnu::always_inline]] inline float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
                                                  Matrices* others) {
     // Zeroed: the lanes read whole groups of cells, past the block's end too.

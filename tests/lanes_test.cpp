@@ -27,14 +27,25 @@ using solver::Vector;
 
 // The kinds of systems: those of tests/matrix_draw.h, small integers, and
 // constructed binary32 ties in the first condensation of A and of B.
-enum class Kind { session, zeros, rank_deficient, wide_exponents, subnormals, overflow, any_bits, mixed, integers, ties };
+enum class Kind {
+    session,
+    zeros,
+    rank_deficient,
+    wide_exponents,
+    subnormals,
+    overflow,
+    any_bits,
+    mixed,
+    integers,
+    ties
+};
 
 constexpr Kind kKinds[] = {Kind::session,  Kind::zeros,    Kind::rank_deficient, Kind::wide_exponents, Kind::subnormals,
                            Kind::overflow, Kind::any_bits, Kind::mixed,          Kind::integers,       Kind::ties};
 
 const char* name(Kind kind) {
-    static const char* const kNames[] = {"session",  "zeros",   "rank_deficient", "wide_exponents", "subnormals",
-                                         "overflow", "any_bits", "mixed",         "integers",       "ties"};
+    static const char* const kNames[] = {"session",  "zeros",    "rank_deficient", "wide_exponents", "subnormals",
+                                         "overflow", "any_bits", "mixed",          "integers",       "ties"};
     return kNames[static_cast<int>(kind)];
 }
 
@@ -93,7 +104,8 @@ public:
         if (kind == Kind::rank_deficient && n >= 2 && draw_.below(2) == 0) {
             // B in A's columns' span too: many roots rather than none.
             for (int i = 1; i <= n; ++i) {
-                s.b[static_cast<std::size_t>(i)] = s.a[static_cast<std::size_t>(i)][1] - s.a[static_cast<std::size_t>(i)][n];
+                s.b[static_cast<std::size_t>(i)] =
+                    s.a[static_cast<std::size_t>(i)][1] - s.a[static_cast<std::size_t>(i)][n];
             }
         }
         if (kind == Kind::integers) {
@@ -109,7 +121,8 @@ public:
             // step and B's carried one are the constructed step, whose
             // quotient is a binary32 midpoint or a few units of binary64
             // beside one.
-            const auto tie = draw_.below(2) == 0 ? extended_steps::Kind::midpoint : extended_steps::Kind::difference_tie;
+            const auto tie =
+                draw_.below(2) == 0 ? extended_steps::Kind::midpoint : extended_steps::Kind::difference_tie;
             const extended_steps::Step step = steps_.next(tie);
             s.a[1][1] = step.q;
             s.a[1][2] = step.r;
@@ -173,7 +186,8 @@ std::string fault(Lanes lanes, const System& s) {
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= n; ++j) {
                 c[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                    j == k ? s.b[static_cast<std::size_t>(i)] : s.a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+                    j == k ? s.b[static_cast<std::size_t>(i)]
+                           : s.a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
             }
         }
         expected_e[static_cast<std::size_t>(k)] = solver::det(c, n);
@@ -199,7 +213,8 @@ std::string fault(Lanes lanes, const System& s) {
     for (int k = 1; k <= n; ++k) {
         const auto at = static_cast<std::size_t>(k);
         if (bits(e[at]) != bits(expected_e[at])) {
-            (void)std::snprintf(line, sizeof line, "det A[%d] %08x, alone %08x\n", k, bits(e[at]), bits(expected_e[at]));
+            (void)std::snprintf(line, sizeof line, "det A[%d] %08x, alone %08x\n", k, bits(e[at]),
+                                bits(expected_e[at]));
             what += line;
         }
         if (!same_bits(k == n ? c : others[at], expected_left[at])) {
@@ -273,8 +288,8 @@ std::string row_fault(const extended_steps::Step& step, int k) {
 // is 1.5u exactly, which rounds to even, 2u; binary64's product by the
 // rounded reciprocal of 49 lies just below it and would give u.
 TEST(Lanes, TakeTheExactStepForASubnormalTie) {
-    const extended_steps::Step step{std::ldexp(2.0F, -149), 49.0F, std::ldexp(49.0F, -75), std::ldexp(1.0F, -75), true,
-                                    2U};
+    const extended_steps::Step step{std::ldexp(2.0F, -149), 49.0F, std::ldexp(49.0F, -75),
+                                    std::ldexp(1.0F, -75),  true,  2U};
     ASSERT_EQ(bits(solver::Extended::condense(step.p, step.q, step.r, step.s)), step.result);
     for (int k = 2; k <= solver::kMaxOrder; ++k) {
         EXPECT_EQ(row_fault<solver::lanes::One>(step, k), "");
@@ -293,7 +308,8 @@ TEST(Lanes, GiveTheExactStepsBitsOnEveryKindOfStep) {
             step.r = extended_steps::quieted(step.r);
             step.s = extended_steps::quieted(step.s);
             const int k = 2 + i % 8;
-            for (const std::string& what : {row_fault<solver::lanes::One>(step, k), row_fault<solver::lanes::Four>(step, k)}) {
+            for (const std::string& what :
+                 {row_fault<solver::lanes::One>(step, k), row_fault<solver::lanes::Four>(step, k)}) {
                 if (!what.empty() && reported++ < 5) {
                     ADD_FAILURE() << "kind " << kind << ": " << what;
                 }

@@ -23,7 +23,7 @@ RUNS = 9  # alternating runs per program for each wall-time median
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
     before = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-before/cramer")
-    soft = [os.path.abspath(p) for p in sys.argv[3:5]]
+    soft_programs = [os.path.abspath(p) for p in sys.argv[3:5]]
     cramer = os.path.join(build, "cramer")
     floor = os.path.join(build, "bench", "floor")
     print_start = os.path.join(build, "bench", "print_start")
@@ -74,8 +74,8 @@ def main():
     target(f"wall time cramer / floor (20,000, median of {RUNS})", f"{c20 / f20:.3f}", "<= 1.15", c20 / f20 <= 1.15)
     rows.append(("  the same, fastest runs", f"{fastest_c / fastest_f:.3f}", "", "for comparison on a noisy machine"))
 
-    if soft:
-        (s20, sb20), _ = alternate(soft, sessions[20000], RUNS)
+    if soft_programs:
+        (s20, sb20), _ = alternate(soft_programs, sessions[20000], RUNS)
         target(f"software extended: cramer / before (20,000, median of {RUNS})", f"{s20 / sb20:.3f}", "<= 0.50",
                s20 / sb20 <= 0.50)
         rows.append(("  seconds", f"{s20:.3f} / {sb20:.3f}", "", "-DCRAMER_SOFT_EXTENDED=ON, both"))
