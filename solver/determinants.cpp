@@ -22,12 +22,16 @@ float on_four(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices*
     return shared::determinants<lanes::Four>(a, b, n, e, c, others);
 }
 
+float on_eight(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
+    return shared::determinants<lanes::Eight>(a, b, n, e, c, others);
+}
+
 #if defined(__x86_64__)
 // The same source for AVX2: everything it calls is inlined into it, so
 // only this function holds AVX2 instructions, and only a processor that
 // has them calls it.
-[[gnu::target("avx2")]] float on_four_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
-    return shared::determinants<lanes::Four>(a, b, n, e, c, others);
+[[gnu::target("avx2")]] float on_eight_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
+    return shared::determinants<lanes::Eight>(a, b, n, e, c, others);
 }
 #endif
 
@@ -37,9 +41,11 @@ Entry entry(Lanes lanes) {
             return on_one;
         case Lanes::four:
             return on_four;
-        case Lanes::four_avx2:
+        case Lanes::eight:
+            return on_eight;
+        case Lanes::eight_avx2:
 #if defined(__x86_64__)
-            return on_four_avx2;
+            return on_eight_avx2;
 #else
             return nullptr;
 #endif
@@ -47,10 +53,12 @@ Entry entry(Lanes lanes) {
     return nullptr;
 }
 
+// The widest lanes the processor has: AVX2's where it has them, else
+// the vector unit's the build was made for, else one.
 Entry widest() {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) {
-        return on_four_avx2;
+        return on_eight_avx2;
     }
 #endif
 #if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
@@ -60,11 +68,20 @@ Entry widest() {
 #endif
 }
 
+// One lane for now: on the x86-64 development machine the shared
+// elimination takes half the time with it that it takes with four lanes in
+// SSE2 or eight in AVX2, which run fewer instructions (why they take longer
+// is not found yet: loads matched to the stores before them did not help).
+constexpr bool kOneLaneIsFaster = true;
+
+// The program's choice, once.
+Entry chosen() { return kOneLaneIsFaster ? on_one : widest(); }
+
 }  // namespace
 
 bool has_lanes(Lanes lanes) {
 #if defined(__x86_64__)
-    if (lanes == Lanes::four_avx2) {
+    if (lanes == Lanes::eight_avx2) {
         return __builtin_cpu_supports("avx2");
     }
 #endif
@@ -72,8 +89,8 @@ bool has_lanes(Lanes lanes) {
 }
 
 float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c) {
-    static const Entry chosen = widest();
-    return chosen(a, b, n, e, c, nullptr);
+    static const Entry entry_chosen = chosen();
+    return entry_chosen(a, b, n, e, c, nullptr);
 }
 
 float determinants_on(Lanes lanes, Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices& others) {

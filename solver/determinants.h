@@ -16,7 +16,7 @@ float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c);
 
 // The lane widths a build may have; the program takes the widest the
 // processor has, once.
-enum class Lanes { one, four, four_avx2 };
+enum class Lanes { one, four, eight, eight_avx2 };
 
 bool has_lanes(Lanes lanes);
 

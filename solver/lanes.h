@@ -76,29 +76,42 @@ struct One {
     }
 };
 
-// Four lanes in the compiler's vector types: two SSE2, NEON or SIMD128
-// registers, or one AVX2 register where the caller is compiled for it.
-struct Four {
-    using Floats = float __attribute__((vector_size(16)));
-    using Doubles = double __attribute__((vector_size(32)));
-    using Integers = std::int64_t __attribute__((vector_size(32)));
+// W lanes in the compiler's vector types: for W = 4 two SSE2, NEON or
+// SIMD128 registers of binary64, or one AVX2 register where the caller is
+// compiled for it. Vectors go by reference: by value, those wider than 16
+// bytes would change the calling convention with AVX.
+// The vector of Bytes bytes of T. (Written in the template that uses it, the
+// attribute would be taken before W is known.)
+template <class T, int Bytes>
+struct VectorOf {
+    typedef T type __attribute__((vector_size(Bytes)));  // NOLINT(modernize-use-using): the attribute needs it
+};
 
-    [[gnu::always_inline]] static Floats load(const Vector& v, int at) {
-        // Columns at to at + 3: at + 3 <= kMaxOrder wherever it is called.
-        Floats f;
+template <int W>
+struct Group {
+    using Floats = typename VectorOf<float, 4 * W>::type;
+    using Doubles = typename VectorOf<double, 8 * W>::type;
+    using Integers = typename VectorOf<std::int64_t, 8 * W>::type;
+    using Masks = typename VectorOf<std::int32_t, 4 * W>::type;
+
+    // Cells at to at + W - 1: at + W - 1 <= kMaxOrder wherever it is called.
+    [[gnu::always_inline]] static void load(const Vector& v, int at, Floats& f) {
         std::memcpy(&f, &v[static_cast<std::size_t>(at)], sizeof f);
-        return f;
     }
 
-    using Masks = std::int32_t __attribute__((vector_size(16)));
+    [[gnu::always_inline]] static void broadcast(float v, Floats& f) {
+        for (int i = 0; i < W; ++i) {
+            f[i] = v;
+        }
+    }
 
-    // Lanes 0 .. count - 1 of the steps into out from column at; the cells
-    // of the other lanes keep their bits. exact(i) is lane i's exact step,
-    // from the operands where they stand (kept in registers they would
-    // crowd out the rest).
+    // Lanes 0 .. count - 1 of the steps into out from cell at; the cells of
+    // the other lanes keep their bits. exact(i) is cell i's exact step, from
+    // the operands where they stand (kept in registers they would crowd out
+    // the rest).
     template <class Exact>
-    [[gnu::always_inline]] static void steps(Floats p, Floats r, Floats s, double wide_q, double reciprocal, int count,
-                                             Vector& out, int at, Exact exact_step) {
+    [[gnu::always_inline]] static void steps(const Floats& p, const Floats& r, const Floats& s, double wide_q,
+                                             double reciprocal, int count, Vector& out, int at, Exact exact_step) {
         const Doubles wide_p = __builtin_convertvector(p, Doubles);
         const Doubles wide_r = __builtin_convertvector(r, Doubles);
         const Doubles wide_s = __builtin_convertvector(s, Doubles);
@@ -109,12 +122,16 @@ struct Four {
         exact_needed(bits, exact);
         const Floats f = __builtin_convertvector(y, Floats);
         float* const cells = &out[static_cast<std::size_t>(at)];
-        if (count >= 4) {
+        if (count >= W) {
             std::memcpy(cells, &f, sizeof f);
         } else {
-            const Integers lanes = {0, 1, 2, 3};
+            Integers lanes;
+            Masks mask_lanes;
+            for (int i = 0; i < W; ++i) {
+                lanes[i] = i;
+                mask_lanes[i] = i;
+            }
             exact &= lanes < count;
-            const Masks mask_lanes = {0, 1, 2, 3};
             const Masks kept = mask_lanes < count;
             Masks made;
             Masks old;
@@ -123,9 +140,12 @@ struct Four {
             made = (made & kept) | (old & ~kept);
             std::memcpy(cells, &made, sizeof made);
         }
-        const Integers half = exact | Integers{exact[2], exact[3], 0, 0};
-        if ((half[0] | half[1]) < 0) {
-            for (int i = 0; i < 4 && i < count; ++i) {
+        std::int64_t any = 0;
+        for (int i = 0; i < W; ++i) {
+            any |= exact[i];
+        }
+        if (any < 0) {
+            for (int i = 0; i < W && i < count; ++i) {
                 if (exact[i] < 0) {
                     cells[i] = exact_step(at + i);
                 }
@@ -133,19 +153,52 @@ struct Four {
         }
     }
 
+    // Cells at .. at + W - 1 of a row: step(below[i + 1], q, top[i + 1],
+    // below[1]) into out[i].
+    [[gnu::always_inline]] static void row_group(const Vector& below, const Vector& top, int k, Vector& out,
+                                                 double wide_q, double reciprocal, int at) {
+        const float q = top[1];
+        const float lead = below[1];
+        const auto exact = [&](int i) {
+            const auto from = static_cast<std::size_t>(i) + 1;
+            return Extended::condense(below[from], q, top[from], lead);
+        };
+        Floats p;
+        Floats r;
+        Floats s;
+        load(below, at + 1, p);
+        load(top, at + 1, r);
+        broadcast(lead, s);
+        steps(p, r, s, wide_q, reciprocal, k - at, out, at, exact);
+    }
+
+    // Cells at .. at + W - 1 of a carried column: step(p[i + 1], q, p[1],
+    // s[i + 1]) into out[i].
+    [[gnu::always_inline]] static void column_group(const Vector& p, float q, const Vector& s, int k, Vector& out,
+                                                    double wide_q, double reciprocal, int at) {
+        const float r = p[1];
+        const auto exact = [&](int i) {
+            const auto from = static_cast<std::size_t>(i) + 1;
+            return Extended::condense(p[from], q, r, s[from]);
+        };
+        Floats ps;
+        Floats rs;
+        Floats ss;
+        load(p, at + 1, ps);
+        broadcast(r, rs);
+        load(s, at + 1, ss);
+        steps(ps, rs, ss, wide_q, reciprocal, k - at, out, at, exact);
+    }
+};
+
+// Rows in groups of four lanes.
+struct Four {
     // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1,
     // q = top[1] and its reciprocal given.
     [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
                                            double reciprocal) {
-        const float q = top[1];
-        const float lead = below[1];
-        const Floats s = {lead, lead, lead, lead};
-        const auto exact = [&](int i) {
-            const auto at = static_cast<std::size_t>(i) + 1;
-            return Extended::condense(below[at], q, top[at], lead);
-        };
-        for (int i = 1; i < k; i += 4) {
-            steps(load(below, i + 1), load(top, i + 1), s, wide_q, reciprocal, k - i, out, i, exact);
+        for (int at = 1; at < k; at += 4) {
+            Group<4>::row_group(below, top, k, out, wide_q, reciprocal, at);
         }
     }
 
@@ -153,14 +206,31 @@ struct Four {
     [[gnu::always_inline]] static void column(const Vector& p, float q, const Vector& s, int k, Vector& out) {
         const double wide_q = q;
         const double reciprocal = 1.0 / wide_q;
-        const float r = p[1];
-        const Floats rs = {r, r, r, r};
-        const auto exact = [&](int i) {
-            const auto at = static_cast<std::size_t>(i) + 1;
-            return Extended::condense(p[at], q, r, s[at]);
-        };
-        for (int i = 1; i < k; i += 4) {
-            steps(load(p, i + 1), rs, load(s, i + 1), wide_q, reciprocal, k - i, out, i, exact);
+        for (int at = 1; at < k; at += 4) {
+            Group<4>::column_group(p, q, s, k, out, wide_q, reciprocal, at);
+        }
+    }
+};
+
+// A row in one group: of eight lanes where it has more than four cells
+// (a row holds at most eight), else of four.
+struct Eight {
+    [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
+                                           double reciprocal) {
+        if (k > 5) {
+            Group<8>::row_group(below, top, k, out, wide_q, reciprocal, 1);
+        } else if (k > 1) {
+            Group<4>::row_group(below, top, k, out, wide_q, reciprocal, 1);
+        }
+    }
+
+    [[gnu::always_inline]] static void column(const Vector& p, float q, const Vector& s, int k, Vector& out) {
+        const double wide_q = q;
+        const double reciprocal = 1.0 / wide_q;
+        if (k > 5) {
+            Group<8>::column_group(p, q, s, k, out, wide_q, reciprocal, 1);
+        } else if (k > 1) {
+            Group<4>::column_group(p, q, s, k, out, wide_q, reciprocal, 1);
         }
     }
 };

@@ -55,8 +55,10 @@ const char* name(Lanes lanes) {
             return "one";
         case Lanes::four:
             return "four";
-        case Lanes::four_avx2:
-            return "four_avx2";
+        case Lanes::eight:
+            return "eight";
+        case Lanes::eight_avx2:
+            return "eight_avx2";
     }
     return "?";
 }
@@ -232,8 +234,8 @@ TEST_P(SharedElimination, GivesEveryDeterminantAndLeftCellAsDetAlone) {
     if (!solver::has_lanes(lanes)) {
         GTEST_SKIP() << "no " << name(lanes) << " lanes on this processor";
     }
-    // 10^6 systems over the three widths and ten kinds.
-    constexpr int kSystems = 33334;
+    // 10^6 systems over the four widths and ten kinds.
+    constexpr int kSystems = 25000;
     SystemDraw draw(20270103U + static_cast<std::uint32_t>(kind));
     int reported = 0;
     for (int i = 0; i < kSystems; ++i) {
@@ -247,7 +249,7 @@ TEST_P(SharedElimination, GivesEveryDeterminantAndLeftCellAsDetAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWidthAndKind, SharedElimination,
-                         ::testing::Combine(::testing::Values(Lanes::one, Lanes::four, Lanes::four_avx2),
+                         ::testing::Combine(::testing::Values(Lanes::one, Lanes::four, Lanes::eight, Lanes::eight_avx2),
                                             ::testing::ValuesIn(kKinds)),
                          [](const ::testing::TestParamInfo<std::tuple<Lanes, Kind>>& info) {
                              return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
@@ -294,6 +296,7 @@ TEST(Lanes, TakeTheExactStepForASubnormalTie) {
     for (int k = 2; k <= solver::kMaxOrder; ++k) {
         EXPECT_EQ(row_fault<solver::lanes::One>(step, k), "");
         EXPECT_EQ(row_fault<solver::lanes::Four>(step, k), "");
+        EXPECT_EQ(row_fault<solver::lanes::Eight>(step, k), "");
     }
 }
 
@@ -309,7 +312,8 @@ TEST(Lanes, GiveTheExactStepsBitsOnEveryKindOfStep) {
             step.s = extended_steps::quieted(step.s);
             const int k = 2 + i % 8;
             for (const std::string& what :
-                 {row_fault<solver::lanes::One>(step, k), row_fault<solver::lanes::Four>(step, k)}) {
+                 {row_fault<solver::lanes::One>(step, k), row_fault<solver::lanes::Four>(step, k),
+                  row_fault<solver::lanes::Eight>(step, k)}) {
                 if (!what.empty() && reported++ < 5) {
                     ADD_FAILURE() << "kind " << kind << ": " << what;
                 }
