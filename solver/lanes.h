@@ -93,6 +93,8 @@ struct Group {
     using Doubles = typename VectorOf<double, 8 * W>::type;
     using Integers = typename VectorOf<std::int64_t, 8 * W>::type;
     using Masks = typename VectorOf<std::int32_t, 4 * W>::type;
+    using Words = typename VectorOf<std::uint32_t, 8 * W>::type;
+    using Halves = typename VectorOf<std::uint32_t, 4 * W>::type;
 
     // Cells at to at + W - 1: at + W - 1 <= kMaxOrder wherever it is called.
     [[gnu::always_inline]] static void load(const Vector& v, int at, Floats& f) {
@@ -116,23 +118,40 @@ struct Group {
         const Doubles wide_r = __builtin_convertvector(r, Doubles);
         const Doubles wide_s = __builtin_convertvector(s, Doubles);
         const Doubles y = (wide_p * wide_q - wide_r * wide_s) * reciprocal;
-        Integers bits;
-        std::memcpy(&bits, &y, sizeof bits);
-        Integers exact;
-        exact_needed(bits, exact);
+        // The test of exact_needed on the two 32-bit halves of each lane's
+        // bits, in 32-bit lanes: SSE2 has no 64-bit comparison, and what a
+        // compiler makes of one goes through memory, where the reloads wait.
+        Words words;
+        std::memcpy(&words, &y, sizeof words);
+        Halves low;
+        Halves high;
+        if constexpr (W == 8) {
+            low = __builtin_shufflevector(words, words, 0, 2, 4, 6, 8, 10, 12, 14);
+            high = __builtin_shufflevector(words, words, 1, 3, 5, 7, 9, 11, 13, 15);
+        } else {
+            low = __builtin_shufflevector(words, words, 0, 2, 4, 6);
+            high = __builtin_shufflevector(words, words, 1, 3, 5, 7);
+        }
+        constexpr auto kHighLowest = static_cast<std::uint32_t>(kLowest >> 32);
+        constexpr auto kHighBeyond = static_cast<std::uint32_t>(kBeyond >> 32);
+        constexpr auto kNearMidpoint = static_cast<std::uint32_t>(kMidpoint - kMargin);
+        constexpr auto kLowBits = static_cast<std::uint32_t>(kLow29);
+        constexpr auto kWidth = static_cast<std::uint32_t>(2 * kMargin + 1);
+        const Halves magnitude = high & 0x7FFFFFFFU;
+        // The top bit of each lane set where the exact step decides.
+        Halves exact =
+            (magnitude - kHighLowest) | (kHighBeyond - 1 - magnitude) | (((low - kNearMidpoint) & kLowBits) - kWidth);
         const Floats f = __builtin_convertvector(y, Floats);
         float* const cells = &out[static_cast<std::size_t>(at)];
         if (count >= W) {
             std::memcpy(cells, &f, sizeof f);
         } else {
-            Integers lanes;
-            Masks mask_lanes;
+            Masks lanes;
             for (int i = 0; i < W; ++i) {
                 lanes[i] = i;
-                mask_lanes[i] = i;
             }
-            exact &= lanes < count;
-            const Masks kept = mask_lanes < count;
+            const Masks kept = lanes < count;
+            exact &= reinterpret_cast<const Halves&>(kept);
             Masks made;
             Masks old;
             std::memcpy(&made, &f, sizeof made);
@@ -140,13 +159,18 @@ struct Group {
             made = (made & kept) | (old & ~kept);
             std::memcpy(cells, &made, sizeof made);
         }
-        std::int64_t any = 0;
-        for (int i = 0; i < W; ++i) {
-            any |= exact[i];
+        Halves any = exact;
+        if constexpr (W == 8) {
+            any |= __builtin_shufflevector(any, any, 4, 5, 6, 7, 0, 1, 2, 3);
+            any |= __builtin_shufflevector(any, any, 2, 3, 0, 1, 6, 7, 4, 5);
+            any |= __builtin_shufflevector(any, any, 1, 0, 3, 2, 5, 4, 7, 6);
+        } else {
+            any |= __builtin_shufflevector(any, any, 2, 3, 0, 1);
+            any |= __builtin_shufflevector(any, any, 1, 0, 3, 2);
         }
-        if (any < 0) {
+        if ((any[0] >> 31) != 0) {
             for (int i = 0; i < W && i < count; ++i) {
-                if (exact[i] < 0) {
+                if ((exact[i] >> 31) != 0) {
                     cells[i] = exact_step(at + i);
                 }
             }
