@@ -78,10 +78,10 @@ fuzz:
 # commit, in BEFORE_BUILD) and against the floor program, as one table of
 # targets.
 BENCH_BUILD ?= build-release
-BEFORE_COMMIT ?= 861ac7766135b7e61eb107ff57eabe9217919d06
+BEFORE_COMMIT ?= 721626ac8d2b7ed206fb0b0f4e750c5da2033f6e
 BEFORE_BUILD ?= build-before
 # What it runs besides the compiler, each named with its package when missing.
-BENCH_TOOLS = python3:python3 valgrind:valgrind callgrind_annotate:valgrind strace:strace /usr/bin/time:time git:git
+BENCH_TOOLS = python3:python3 valgrind:valgrind callgrind_annotate:valgrind strace:strace /usr/bin/time:time git:git taskset:util-linux
 # The logic is in bench/run.sh, which make gives these.
 BENCH_VARIABLES = CMAKE JOBS BENCH_BUILD BEFORE_COMMIT BEFORE_BUILD BENCH_TOOLS BENCH_CMAKE_FLAGS
 bench:

@@ -3,9 +3,9 @@
 // session: read the words with the console's reader, prove A regular as
 // the exact verdict must before it answers (the program's own filter, on A
 // before det consumes it; the exact ranks where the filter proves nothing),
-// run the ten eliminations of each system with the project's det, make
-// each value's six-digit text once with the console's formatter, and write
-// the text of every value shown. No prompts, no console model, no
+// find the ten determinants of each system by the project's shared
+// elimination, make each value's six-digit text once with the console's
+// formatter, and write the text of every value shown. No prompts, no console model, no
 // dialogue.
 
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Micro-benchmarks: det by order, one whole order-9 system through the
-// in-memory console, the six-digit text of one value (the console's
-// against std::to_chars, over the values a session shows), the value of
-// one word a session types, and the verdict of an order-9 system, regular
-// and singular.
+// Micro-benchmarks: det by order, the ten determinants of a system alone
+// and shared, one whole order-9 system through the in-memory console, the
+// six-digit text of one value (the console's against std::to_chars, over
+// the values a session shows), the value of one word a session types, and
+// the verdict of an order-9 system, regular and singular.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "shown.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "solver/determinants.h"
 
 namespace {
 
@@ -42,6 +43,44 @@ void det_by_order(benchmark::State& state) {
     }
 }
 BENCHMARK(det_by_order)->DenseRange(1, 9);
+
+// The ten determinants of an order-9 system: each A[k] built and det on
+// each alone, against the shared elimination on the processor's lanes.
+solver::Vector sample_vector() {
+    solver::Vector b{};
+    for (int i = 1; i <= solver::kMaxOrder; ++i) {
+        b[i] = static_cast<float>(i * 3 % 7) - 2.5F;
+    }
+    return b;
+}
+
+void ten_determinants_alone(benchmark::State& state) {
+    const solver::Matrix a = sample_matrix();
+    const solver::Vector b = sample_vector();
+    for (auto _ : state) {
+        solver::Matrix c{};
+        for (int k = 1; k <= solver::kMaxOrder; ++k) {
+            solver::substitute(a, b, solver::kMaxOrder, k, c);
+            benchmark::DoNotOptimize(solver::det(c, solver::kMaxOrder));
+        }
+        solver::Matrix m = a;
+        benchmark::DoNotOptimize(solver::det(m, solver::kMaxOrder));
+    }
+}
+BENCHMARK(ten_determinants_alone);
+
+void ten_determinants_shared(benchmark::State& state) {
+    const solver::Matrix a = sample_matrix();
+    const solver::Vector b = sample_vector();
+    for (auto _ : state) {
+        solver::Matrix m = a;
+        solver::Matrix c{};
+        solver::Vector e{};
+        benchmark::DoNotOptimize(solver::determinants(m, b, solver::kMaxOrder, e, c));
+        benchmark::DoNotOptimize(e.data());
+    }
+}
+BENCHMARK(ten_determinants_shared);
 
 void one_system_of_order_nine(benchmark::State& state) {
     std::string input = "9\n";

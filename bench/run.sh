@@ -40,7 +40,8 @@ if [ ! -f "$BENCH_BUILD/CMakeCache.txt" ]; then
 fi
 show "$CMAKE" --build "$BENCH_BUILD" -j "$JOBS"
 
-if [ ! -x "$BEFORE_BUILD/cramer" ]; then
+# A build of another commit (an earlier BEFORE_COMMIT) is made again.
+if [ ! -x "$BEFORE_BUILD/cramer" ] || [ "$(cat "$BEFORE_BUILD/commit" 2>/dev/null)" != "$BEFORE_COMMIT" ]; then
   git cat-file -e "$BEFORE_COMMIT^{commit}" 2>/dev/null \
     || { echo "make bench: commit $BEFORE_COMMIT (the program before) is not in this clone" >&2; exit 1; }
   rm -rf "$BEFORE_BUILD"
@@ -48,6 +49,20 @@ if [ ! -x "$BEFORE_BUILD/cramer" ]; then
   git archive "$BEFORE_COMMIT" | tar -x -C "$BEFORE_BUILD/source"
   "$CMAKE" -S "$BEFORE_BUILD/source" -B "$BEFORE_BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
   "$CMAKE" --build "$BEFORE_BUILD" -j "$JOBS" --target cramer
+  rm -rf "$BEFORE_BUILD-soft"
+  printf '%s\n' "$BEFORE_COMMIT" >"$BEFORE_BUILD/commit"
+fi
+# The software extended arithmetic's program, now and before, built alike.
+if [ ! -x "$BENCH_BUILD-soft/cramer" ]; then
+  "$CMAKE" -S . -B "$BENCH_BUILD-soft" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCRAMER_SOFT_EXTENDED=ON \
+    "${cmake_flags[@]}" >/dev/null
+fi
+"$CMAKE" --build "$BENCH_BUILD-soft" -j "$JOBS" --target cramer >/dev/null
+if [ ! -x "$BEFORE_BUILD-soft/cramer" ]; then
+  "$CMAKE" -S "$BEFORE_BUILD/source" -B "$BEFORE_BUILD-soft" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCRAMER_SOFT_EXTENDED=ON >/dev/null
+  "$CMAKE" --build "$BEFORE_BUILD-soft" -j "$JOBS" --target cramer >/dev/null
 fi
 show "$BENCH_BUILD/bench/micro_bench"
-show python3 bench/session/run.py "$BENCH_BUILD" "$BEFORE_BUILD/cramer"
+show python3 bench/session/run.py "$BENCH_BUILD" "$BEFORE_BUILD/cramer" "$BENCH_BUILD-soft/cramer" \
+  "$BEFORE_BUILD-soft/cramer"

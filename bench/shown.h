@@ -5,6 +5,7 @@
 
 #include "solver/cramer.h"
 #include "solver/det.h"
+#include "solver/determinants.h"
 #include "solver/matrix.h"
 #include "text/numbers.h"
 
@@ -58,18 +59,17 @@ void each_text_shown(solver::Matrix& a, const solver::Vector& b, int n, bool ans
             show(shown_a[i][j]);
         }
     }
-    solver::Vector e{};
     for (int k = 1; k <= n; ++k) {
-        solver::Matrix c{};
-        solver::substitute(a, b, n, k, c);
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= n; ++j) {
                 show(j == k ? shown_b[i] : shown_a[i][j]);
             }
         }
-        e[k] = solver::det(c, n);
     }
-    const float l = solver::det(a, n);
+    // The ten determinants from one shared elimination, as the program has them.
+    solver::Vector e{};
+    solver::Matrix c{};
+    const float l = solver::determinants(a, b, n, e, c);
     if (answer) {
         text::Text shown_l;
         text::format_text(l, shown_l);

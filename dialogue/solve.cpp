@@ -3,7 +3,7 @@
 
 #include "dialogue/display.h"
 #include "solver/cramer.h"
-#include "solver/det.h"
+#include "solver/determinants.h"
 
 namespace dialogue {
 
@@ -16,14 +16,13 @@ void solve(Console& con, System& s) {
     float& l = s.l;
     s.shown_c = s.shown_a;
     for (int k = 1; k <= n; ++k) {
-        solver::substitute(a, b, n, k, c);
         substitute_texts(s.shown_a, s.shown_b, n, k, s.shown_c);
         console::printf(con, "\n\nMatrix A[%d]:\n", k);
         dis(con, s.shown_c, n, n);
-        e[k] = solver::det(c, n);
     }
     s.m = a;
-    l = solver::det(a, n);
+    // c is left as A[n]'s determinant leaves it, a as A's.
+    l = solver::determinants(a, b, n, e, c);
     switch (solver::verdict(l, e, n, s.m, b)) {
         case solver::Verdict::unique: {
             Vector& x = s.x;

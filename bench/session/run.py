@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 """Times the program against the program before this round of work and
 against the floor on generated sessions, and checks the performance
-targets. Usage: run.py BUILD_DIR BEFORE (a Release build with the
-benchmarks, and the earlier program built beside it by make bench).
+targets. Usage: run.py BUILD_DIR BEFORE [SOFT SOFT_BEFORE] (a Release
+build with the benchmarks, and the earlier program built beside it by make
+bench; the two again with the software extended arithmetic). Every timed
+run is held to one core.
 Prints one table; exits 1 when a target is missed."""
 
 import filecmp
@@ -21,6 +23,7 @@ RUNS = 9  # alternating runs per program for each wall-time median
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-release")
     before = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build-before/cramer")
+    soft_programs = [os.path.abspath(p) for p in sys.argv[3:5]]
     cramer = os.path.join(build, "cramer")
     floor = os.path.join(build, "bench", "floor")
     print_start = os.path.join(build, "bench", "print_start")
@@ -62,11 +65,28 @@ def main():
     rows.append(("cramer, 20,000 systems", f"{c20:.3f} s", "", f"{systems / c20:,.0f} systems/s, {out_mb / c20:.1f} MB/s"))
     rows.append(("before, 20,000 systems", f"{b20:.3f} s", "", f"{systems / b20:,.0f} systems/s"))
     rows.append(("floor, 20,000 systems", f"{f20:.3f} s", "", f"{systems / f20:,.0f} systems/s"))
-    target(f"wall time cramer / before (20,000, median of {RUNS})", f"{c20 / b20:.3f}", "<= 0.50", c20 / b20 <= 0.50)
+    # Where the processor has AVX2 the lanes are twice as wide.
+    limit = 0.40 if has_avx2() else 0.45
+    target(f"wall time cramer / before (20,000, median of {RUNS})", f"{c20 / b20:.3f}", f"<= {limit:.2f}",
+           c20 / b20 <= limit)
     fastest_c, fastest_b, fastest_f = best[20000]
     rows.append(("  the same, fastest runs", f"{fastest_c / fastest_b:.3f}", "", "for comparison on a noisy machine"))
     target(f"wall time cramer / floor (20,000, median of {RUNS})", f"{c20 / f20:.3f}", "<= 1.15", c20 / f20 <= 1.15)
     rows.append(("  the same, fastest runs", f"{fastest_c / fastest_f:.3f}", "", "for comparison on a noisy machine"))
+
+    if soft_programs:
+        (s20, sb20), _ = alternate(soft_programs, sessions[20000], RUNS)
+        target(f"software extended: cramer / before (20,000, median of {RUNS})", f"{s20 / sb20:.3f}", "<= 0.50",
+               s20 / sb20 <= 0.50)
+        rows.append(("  seconds", f"{s20:.3f} / {sb20:.3f}", "", "-DCRAMER_SOFT_EXTENDED=ON, both"))
+
+    # From first principles: start-up, reading the input, writing the
+    # output in 64 KiB blocks, and the determinants' steps in binary64.
+    least = os.path.join(build, "bench", "least")
+    out_bytes = output_size(cramer, sessions[20000])
+    (c_least, l20), _ = alternate([cramer, [least, str(out_bytes), str(systems)]], sessions[20000], RUNS)
+    rows.append(("cramer / first-principles floor (20,000)", f"{c_least / l20:.2f}", "",
+                 f"{c_least * 1e3:.1f} / {l20 * 1e3:.1f} ms"))
 
     ci = instructions(cramer, sessions[1000])
     bi = instructions(before, sessions[1000])
@@ -174,10 +194,23 @@ def session(build, work, n, kind=""):
     return path
 
 
+def one_core():
+    """The last core this script may run on: every timed run is held to it
+    (taskset), so that no run is moved between cores mid-way."""
+    return max(os.sched_getaffinity(0))
+
+
+def has_avx2():
+    with open("/proc/cpuinfo") as f:
+        return any(line.startswith("flags") and " avx2" in line for line in f)
+
+
 def timed(program, input_path):
+    command = program if isinstance(program, list) else [program]
     with open(input_path, "rb") as stdin:
         start = time.perf_counter()
-        subprocess.run([program], stdin=stdin, stdout=subprocess.DEVNULL, check=False)
+        subprocess.run(["taskset", "-c", str(one_core())] + command, stdin=stdin, stdout=subprocess.DEVNULL,
+                       check=False)
         return time.perf_counter() - start
 
 

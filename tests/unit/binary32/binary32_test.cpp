@@ -36,6 +36,7 @@ Boost boost_of(Native v) {
 }
 
 // Operands of every size: whole 64-bit words, short ones, and the ends.
+// cppcheck-suppress constParameter ; each draw advances the engine
 std::uint64_t draw_word(std::mt19937_64& random) {
     switch (random() % 4) {
         case 0:

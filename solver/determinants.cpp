@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// The lane widths, and the one place that chooses among them by what the
+// processor has.
+#include "solver/determinants.h"
+
+#include "solver/lanes.h"
+#include "solver/shared_elimination.h"
+
+namespace solver {
+
+namespace {
+
+using Entry = float (*)(Matrix&, const Vector&, int, Vector&, Matrix&, Matrices*);
+
+float on_one(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
+    return shared::determinants<lanes::One>(a, b, n, e, c, others);
+}
+
+// The compiler's vector types give SSE2 on x86-64, NEON on arm64 and
+// SIMD128 in the browser; elsewhere it makes them of scalar operations.
+float on_four(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
+    return shared::determinants<lanes::Four>(a, b, n, e, c, others);
+}
+
+float on_eight(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
+    return shared::determinants<lanes::Eight>(a, b, n, e, c, others);
+}
+
+#if defined(__x86_64__)
+// The same source for AVX2: everything it calls is inlined into it, so
+// only this function holds AVX2 instructions, and only a processor that
+// has them calls it.
+[[gnu::target("avx2")]] float on_eight_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
+    return shared::determinants<lanes::Eight>(a, b, n, e, c, others);
+}
+#endif
+
+Entry entry(Lanes lanes) {
+    switch (lanes) {
+        case Lanes::one:
+            return on_one;
+        case Lanes::four:
+            return on_four;
+        case Lanes::eight:
+            return on_eight;
+        case Lanes::eight_avx2:
+#if defined(__x86_64__)
+            return on_eight_avx2;
+#else
+            return nullptr;
+#endif
+    }
+    return nullptr;
+}
+
+// The widest lanes the processor has: AVX2's where it has them, else
+// the vector unit's the build was made for, else one.
+Entry widest() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) {
+        return on_eight_avx2;
+    }
+#endif
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
+    return on_four;
+#else
+    return on_one;
+#endif
+}
+
+// One lane for now: on the x86-64 development machine (AMD EPYC) the
+// shared elimination of an order-9 system takes 1.15 us with it, 1.6 us
+// with eight lanes in AVX2 and 1.8 us with four in SSE2, though AVX2 runs a
+// fifth fewer instructions. Widen it when a vector form is faster.
+constexpr bool kOneLaneIsFaster = true;
+
+// The program's choice, once.
+Entry chosen() { return kOneLaneIsFaster ? on_one : widest(); }
+
+}  // namespace
+
+bool has_lanes(Lanes lanes) {
+#if defined(__x86_64__)
+    if (lanes == Lanes::eight_avx2) {
+        return __builtin_cpu_supports("avx2");
+    }
+#endif
+    return entry(lanes) != nullptr;
+}
+
+float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c) {
+    static const Entry entry_chosen = chosen();
+    return entry_chosen(a, b, n, e, c, nullptr);
+}
+
+float determinants_on(Lanes lanes, Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices& others) {
+    return entry(lanes)(a, b, n, e, c, &others);
+}
+
+}  // namespace solver
