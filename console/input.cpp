@@ -5,6 +5,7 @@
 #include "console/bytes.h"
 #include "console/console.h"
 #include "console/editor.h"
+#include "console/passes.h"
 #include "console/state.h"
 
 namespace console {
@@ -197,6 +198,55 @@ std::optional<std::string_view> next_word(Console& con) {
         return word;
     }
     return next_word_in_general(con);
+}
+
+bool words_at_hand(const Console& con, std::string_view* words, std::size_t count) {
+    const Input& in = con.in;
+    if (in.terminal || in.skip_line || in.line_pos != in.line.size()) {
+        return false;
+    }
+    const char* next = in.pending.data();
+    const char* const end = next + in.pending.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        while (next != end && is_separator(*next)) {
+            ++next;
+        }
+        const char* last = next;
+        // Eight bytes at once: the word ends at its first byte up to a
+        // blank that is a separator (a control character that is none
+        // takes the byte-wise scan).
+        if (end - next >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, next, sizeof eight);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            eight = __builtin_bswap64(eight);
+#endif
+            constexpr std::uint64_t kOnes = 0x0101010101010101U;
+            const std::uint64_t blanks = (eight - kOnes * (' ' + 1)) & ~eight & (kOnes << 7);
+            if (blanks != 0 && is_separator(next[__builtin_ctzll(blanks) / 8])) {
+                last = next + __builtin_ctzll(blanks) / 8;
+            }
+        }
+        if (last == next) {
+            while (last != end && !is_separator(*last)) {
+                ++last;
+            }
+        }
+        const auto size = static_cast<std::size_t>(last - next);
+        if (last == end || size == 0 || size > kLongestWord) {
+            return false;
+        }
+        words[k] = std::string_view(next, size);
+        next = last;
+    }
+    return true;
+}
+
+void take_words(Console& con, std::string_view last) {
+    Input& in = con.in;
+    const char* const from = last.data() + last.size();
+    in.in_line = true;
+    in.pending = std::string_view(from, static_cast<std::size_t>(in.pending.data() + in.pending.size() - from));
 }
 
 Scanned scanf(Console& con, int& target) {

@@ -24,13 +24,6 @@ using text::kNumberText;
 using text::kTextBytes;
 using text::Text;
 
-namespace {
-
-// Past this much pending output a flush is due even before the next wait.
-constexpr std::size_t kOutputHigh = 1 << 16;
-
-}  // namespace
-
 void clrscr(Console& con) {
     if (con.out.terminal) {
         echo::clear_screen(con.out.buffer);
@@ -361,8 +354,6 @@ int finish(Console& con) {
     return 0;
 }
 
-namespace {
-
 // Output bound for a file descriptor goes out once enough has gathered,
 // even when no wait for input comes soon.
 void flush_if_full(Console& con) {
@@ -370,8 +361,6 @@ void flush_if_full(Console& con) {
         flush(con);
     }
 }
-
-}  // namespace
 
 namespace {
 

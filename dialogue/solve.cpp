@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "dialogue/solve.h"
 
+#include <array>
+#include <string_view>
+
+#include "console/passes.h"
 #include "dialogue/display.h"
 #include "solver/cramer.h"
 #include "solver/det.h"
@@ -42,6 +46,72 @@ void solve(Console& con, System& s) {
             break;
         case solver::Verdict::many_root:
             console::printf(con, "\n\nMany root\n");
+            break;
+    }
+}
+
+void solve_in_one_pass(Console& con, System& s) {
+    using console::Rows;
+    const int n = s.n;
+    if (n < 1) {
+        solve(con, s);
+        return;
+    }
+    const auto columns = static_cast<std::size_t>(n);
+    Matrix& a = s.a;
+    const Vector& b = s.b;
+    for (int k = 1; k <= n; ++k) {
+        solver::substitute(a, b, n, k, s.c);
+        s.e[k] = solver::det(s.c, n);
+    }
+    s.m = a;
+    s.l = solver::det(a, n);
+    const solver::Verdict verdict = solver::verdict(s.l, s.e, n, s.m, b);
+
+    // Each row of A as pointers to its texts; A[k]'s is that with column k
+    // pointing into B's.
+    std::array<std::array<const text::Text*, solver::kSize>, solver::kSize> rows{};
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            rows[i][j] = &s.shown_a[i][j];
+        }
+    }
+    constexpr std::string_view kDigits = "0123456789";
+    constexpr std::size_t kLongestLine = 64;
+    Rows out(con, columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
+    for (int i = 1; i <= n; ++i) {
+        out.row(&rows[i][1], columns);
+    }
+    for (int k = 1; k <= n; ++k) {
+        out.line({"\n\nMatrix A[", kDigits.substr(static_cast<std::size_t>(k), 1), "]:\n"});
+        for (int i = 1; i <= n; ++i) {
+            rows[i][k] = &s.shown_b[i];
+            out.row(&rows[i][1], columns);
+            rows[i][k] = &s.shown_a[i][k];
+        }
+    }
+    switch (verdict) {
+        case solver::Verdict::unique: {
+            text::Text l_text;  // on every line
+            text::format_text(s.l, l_text);
+            out.line({"\n\nYour answer is here\n"});
+            for (int i = 1; i <= n; ++i) {
+                s.x[i] = solver::quotient(s.e[i], s.l);
+                text::Text e_text;
+                text::Text x_text;
+                text::format_text(s.e[i], e_text);
+                text::format_text(s.x[i], x_text);
+                out.line({"\nx[", kDigits.substr(static_cast<std::size_t>(i), 1), "]=\t", e_text.view(), "/",
+                          l_text.view(), "=\t", x_text.view()});
+            }
+            out.line({"\n"});
+            break;
+        }
+        case solver::Verdict::no_root:
+            out.line({"\n\nNo root\n"});
+            break;
+        case solver::Verdict::many_root:
+            out.line({"\n\nMany root\n"});
             break;
     }
 }

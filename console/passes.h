@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/state.h"
+#include "text/numbers.h"
+
+// A pipe's quick paths for output and input that come in whole passes: a
+// system's words taken at once (input.cpp), output laid out once and
+// copied again, and the rows and lines of a screen laid out in one pass
+// (blocks.cpp). At a terminal the dialogue takes none of them.
+namespace console {
+
+// Whether the input is a pipe or a file, whose words the console does not
+// edit: where the quick paths are taken.
+inline bool piped(const Console& con) { return !con.in.terminal; }
+
+// The next `count` words when every one is whole in the bytes at hand,
+// each ended by a separator there, and nothing comes before them (a line
+// kept or to be skipped): viewed in words[0..count), taken by take_words.
+// False otherwise, and at a terminal. Nothing is taken either way.
+bool words_at_hand(const Console& con, std::string_view* words, std::size_t count);
+
+// Takes the words words_at_hand viewed, up to `last`, the last of them.
+void take_words(Console& con, std::string_view last);
+
+// Output that recurs alike, kept as it was laid out from a column and
+// copied again while the output stands at that column.
+struct CachedBlock {
+    int from = -1;  // -1: none kept
+    int to = 0;
+    std::string bytes;
+};
+
+// The most a block keeps; a longer one is laid out every time.
+inline constexpr std::size_t kLongestBlock = 4096;
+
+// Writes the kept bytes again when the block was laid out from the
+// output's column; false, with nothing written, otherwise.
+bool print_from_block(Console& con, const CachedBlock& block);
+
+// Writes what `laid_out`, a console in memory that started at con's
+// column, holds, and keeps it in the block.
+void keep_block(Console& con, CachedBlock& block, const Console& laid_out);
+
+// The block's bytes, from the cache, or laid out by print(console) on a
+// console in memory from the same column (no flush can come between),
+// then kept and written. At a terminal, print(con) itself.
+template <class Print>
+void print_block(Console& con, CachedBlock& block, Print print) {
+    if (!piped(con)) {
+        print(con);
+        return;
+    }
+    if (print_from_block(con, block)) {
+        return;
+    }
+    Console laid_out = in_memory({});
+    laid_out.out.column = con.out.column;
+    print(laid_out);
+    keep_block(con, block, laid_out);
+}
+
+// Rows of texts and short lines laid out in one pass under one room made,
+// each as print_row, put and printf would lay it out: a screen of
+// matrices and answers. Nothing is flushed until it ends.
+class Rows {
+public:
+    // Room for `most` bytes, the sum of what each call below may write.
+    Rows(Console& con, std::size_t most);
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    // The most a row of `count` texts, or a line of `size` bytes, writes.
+    static constexpr std::size_t room_for_row(std::size_t count) { return 1 + count * 2 * text::kTextBytes; }
+    static constexpr std::size_t room_for_line(std::size_t size) { return 2 * size + 2; }
+
+    // A line end, then each text with its tab: print_row of the texts.
+    void row(const text::Text* const* texts, std::size_t count);
+
+    // Pieces laid out one after another as put lays out their bytes; a
+    // tab in a piece goes to the next stop.
+    void line(std::initializer_list<std::string_view> pieces);
+
+private:
+    void reopen();
+    // The line written when it reaches no edge; false, nothing written, else.
+    bool line_within_row(std::initializer_list<std::string_view> pieces);
+
+    Console& con_;
+    std::size_t most_;
+    char* next_ = nullptr;
+    char* start_ = nullptr;
+    int column_ = 0;
+};
+
+}  // namespace console
