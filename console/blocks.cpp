@@ -121,6 +121,35 @@ bool Rows::line_within_row(std::initializer_list<std::string_view> pieces) {
     return true;
 }
 
+void Rows::lines(std::string_view text) {
+    assert(std::memchr(text.data(), '\t', text.size()) == nullptr);
+    if (text.empty() || text.front() != '\n' || text.size() > static_cast<std::size_t>(kWidth)) {
+        line({text});
+        return;
+    }
+    std::memcpy(next_, text.data(), text.size());
+    next_ += text.size();
+    most_ -= text.size();
+    column_ = static_cast<int>(text.size() - 1 - text.rfind('\n'));
+}
+
+void Rows::plain(std::string_view text) {
+    if (column_ + static_cast<int>(text.size()) < kWidth) {
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+        most_ -= text.size();
+        column_ += static_cast<int>(text.size());
+        return;
+    }
+    line({text});
+}
+
+void Rows::tab() {
+    column_ = tab_stop(column_);
+    *next_++ = column_ == 0 ? '\n' : '\t';
+    --most_;
+}
+
 void Rows::line(std::initializer_list<std::string_view> pieces) {
     if (line_within_row(pieces)) {
         return;

@@ -88,6 +88,15 @@ public:
     // tab in a piece goes to the next stop.
     void line(std::initializer_list<std::string_view> pieces);
 
+    // Lines that start with a line end, hold no tab and are shorter than
+    // a row: each starts at the edge and ends before it, a copy.
+    void lines(std::string_view text);
+
+    // Characters that are neither tabs nor line ends (a number's text),
+    // copied whole while they end before the edge; and a tab.
+    void plain(std::string_view text);
+    void tab();
+
 private:
     void reopen();
     // The line written when it reaches no edge; false, nothing written, else.

@@ -76,14 +76,27 @@ void solve_in_one_pass(Console& con, System& s) {
             rows[i][j] = &s.shown_a[i][j];
         }
     }
-    constexpr std::string_view kDigits = "0123456789";
+    // The headings of the A[k] and the starts of the answer lines.
+    static constexpr std::array<std::string_view, solver::kSize> kHeadings = {
+        "",
+        "\n\nMatrix A[1]:\n",
+        "\n\nMatrix A[2]:\n",
+        "\n\nMatrix A[3]:\n",
+        "\n\nMatrix A[4]:\n",
+        "\n\nMatrix A[5]:\n",
+        "\n\nMatrix A[6]:\n",
+        "\n\nMatrix A[7]:\n",
+        "\n\nMatrix A[8]:\n",
+        "\n\nMatrix A[9]:\n"};
+    static constexpr std::array<std::string_view, solver::kSize> kAnswers = {
+        "", "\nx[1]=", "\nx[2]=", "\nx[3]=", "\nx[4]=", "\nx[5]=", "\nx[6]=", "\nx[7]=", "\nx[8]=", "\nx[9]="};
     constexpr std::size_t kLongestLine = 64;
     Rows out(con, columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
     for (int i = 1; i <= n; ++i) {
         out.row(&rows[i][1], columns);
     }
     for (int k = 1; k <= n; ++k) {
-        out.line({"\n\nMatrix A[", kDigits.substr(static_cast<std::size_t>(k), 1), "]:\n"});
+        out.lines(kHeadings[static_cast<std::size_t>(k)]);
         for (int i = 1; i <= n; ++i) {
             rows[i][k] = &s.shown_b[i];
             out.row(&rows[i][1], columns);
@@ -94,24 +107,30 @@ void solve_in_one_pass(Console& con, System& s) {
         case solver::Verdict::unique: {
             text::Text l_text;  // on every line
             text::format_text(s.l, l_text);
-            out.line({"\n\nYour answer is here\n"});
+            out.lines("\n\nYour answer is here\n");
             for (int i = 1; i <= n; ++i) {
                 s.x[i] = solver::quotient(s.e[i], s.l);
                 text::Text e_text;
                 text::Text x_text;
                 text::format_text(s.e[i], e_text);
                 text::format_text(s.x[i], x_text);
-                out.line({"\nx[", kDigits.substr(static_cast<std::size_t>(i), 1), "]=\t", e_text.view(), "/",
-                          l_text.view(), "=\t", x_text.view()});
+                out.lines(kAnswers[static_cast<std::size_t>(i)]);
+                out.tab();
+                out.plain(e_text.view());
+                out.plain("/");
+                out.plain(l_text.view());
+                out.plain("=");
+                out.tab();
+                out.plain(x_text.view());
             }
-            out.line({"\n"});
+            out.lines("\n");
             break;
         }
         case solver::Verdict::no_root:
-            out.line({"\n\nNo root\n"});
+            out.lines("\n\nNo root\n");
             break;
         case solver::Verdict::many_root:
-            out.line({"\n\nMany root\n"});
+            out.lines("\n\nMany root\n");
             break;
     }
 }
