@@ -44,55 +44,37 @@ constexpr int tab_stop(int column) {
     return stop >= kWidth ? 0 : stop;
 }
 
-// From a line's start, this many texts of at most kShortText characters,
-// each with its tab, end before the edge: eight bytes each, no column
-// checked.
-constexpr std::size_t kShortRow = kWidth / 8 - 1;
-constexpr std::size_t kShortText = 7;
-
 }  // namespace
 
-Rows::Rows(Console& con, std::size_t most) : con_(con), most_(most) { reopen(); }
+Rows::Rows(Console& con, std::size_t most) : con_(con), left_(most) { reopen(); }
 
 Rows::~Rows() {
-    assert(static_cast<std::size_t>(next_ - start_) <= most_);
+    assert(next_ <= end_);
     con_.out.buffer.commit(next_);
     con_.out.column = column_;
     flush_if_full(con_);
 }
 
+void Rows::release(std::size_t room) {
+    left_ = static_cast<std::size_t>(end_ - next_) - std::min(room, static_cast<std::size_t>(end_ - next_));
+    con_.out.buffer.commit(next_);
+    con_.out.column = column_;
+}
+
 void Rows::reopen() {
-    start_ = next_ = con_.out.buffer.room(most_);
+    next_ = con_.out.buffer.room(left_);
+    end_ = next_ + left_;
     column_ = con_.out.column;
 }
 
-void Rows::row(const text::Text* const* texts, std::size_t count) {
-    if (count <= kShortRow) {
-        char* next = next_;
-        *next++ = '\n';
-        std::size_t longest = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::memcpy(next, texts[i]->chars.data(), kShortText + 1);
-            next += texts[i]->size + 1;
-            longest = std::max<std::size_t>(longest, texts[i]->size);
-        }
-        if (longest <= kShortText) {
-            most_ -= static_cast<std::size_t>(next - next_);
-            next_ = next;
-            start_ = next_;
-            column_ = static_cast<int>(8 * count);
-            return;
-        }
-    }
-    // A longer text: the row as print_row lays it out, from a copy.
-    con_.out.buffer.commit(next_);
-    con_.out.column = column_;
+void Rows::row_in_general(const text::Text* const* texts, std::size_t count) {
+    // A longer text, or a longer row: as print_row lays it out, from a copy.
+    release(room_for_row(count));
     std::vector<text::Text> row(count);
     for (std::size_t i = 0; i < count; ++i) {
         row[i] = *texts[i];
     }
     print_row(con_, row.data(), row.data() + count);
-    most_ -= std::min(most_, room_for_row(count));
     reopen();
 }
 
@@ -114,40 +96,9 @@ bool Rows::line_within_row(std::initializer_list<std::string_view> pieces) {
             *next++ = ch;
         }
     }
-    most_ -= static_cast<std::size_t>(next - next_);
     next_ = next;
-    start_ = next_;
     column_ = column;
     return true;
-}
-
-void Rows::lines(std::string_view text) {
-    assert(std::memchr(text.data(), '\t', text.size()) == nullptr);
-    if (text.empty() || text.front() != '\n' || text.size() > static_cast<std::size_t>(kWidth)) {
-        line({text});
-        return;
-    }
-    std::memcpy(next_, text.data(), text.size());
-    next_ += text.size();
-    most_ -= text.size();
-    column_ = static_cast<int>(text.size() - 1 - text.rfind('\n'));
-}
-
-void Rows::plain(std::string_view text) {
-    if (column_ + static_cast<int>(text.size()) < kWidth) {
-        std::memcpy(next_, text.data(), text.size());
-        next_ += text.size();
-        most_ -= text.size();
-        column_ += static_cast<int>(text.size());
-        return;
-    }
-    line({text});
-}
-
-void Rows::tab() {
-    column_ = tab_stop(column_);
-    *next_++ = column_ == 0 ? '\n' : '\t';
-    --most_;
 }
 
 void Rows::line(std::initializer_list<std::string_view> pieces) {
@@ -155,14 +106,14 @@ void Rows::line(std::initializer_list<std::string_view> pieces) {
         return;
     }
     // A line that reaches the edge, as put lays it out.
-    con_.out.buffer.commit(next_);
-    con_.out.column = column_;
     std::size_t size = 0;
     for (const std::string_view piece : pieces) {
-        put(con_, piece);
         size += piece.size();
     }
-    most_ -= std::min(most_, room_for_line(size));
+    release(room_for_line(size));
+    for (const std::string_view piece : pieces) {
+        put(con_, piece);
+    }
     reopen();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -68,7 +69,9 @@ void print_block(Console& con, CachedBlock& block, Print print) {
 
 // Rows of texts and short lines laid out in one pass under one room made,
 // each as print_row, put and printf would lay it out: a screen of
-// matrices and answers. Nothing is flushed until it ends.
+// matrices and answers. Nothing is flushed until it ends. The usual cases
+// are inline; a row with a longer text, or a line that reaches the edge,
+// takes the usual layout.
 class Rows {
 public:
     // Room for `most` bytes, the sum of what each call below may write.
@@ -82,7 +85,28 @@ public:
     static constexpr std::size_t room_for_line(std::size_t size) { return 2 * size + 2; }
 
     // A line end, then each text with its tab: print_row of the texts.
-    void row(const text::Text* const* texts, std::size_t count);
+    // From a line's start, up to nine texts of at most seven characters
+    // end each before the next stop: eight bytes each, no column checked.
+    void row(const text::Text* const* texts, std::size_t count) {
+        constexpr std::size_t kShortRow = kWidth / 8 - 1;
+        constexpr std::size_t kShortText = 7;
+        if (count <= kShortRow) {
+            char* next = next_;
+            *next++ = '\n';
+            unsigned sizes = 0;  // above kShortText when any is (all are below 16)
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(next, texts[i]->chars.data(), kShortText + 1);
+                next += texts[i]->size + 1;
+                sizes |= texts[i]->size;
+            }
+            if (sizes <= kShortText) {
+                next_ = next;
+                column_ = static_cast<int>(8 * count);
+                return;
+            }
+        }
+        row_in_general(texts, count);
+    }
 
     // Pieces laid out one after another as put lays out their bytes; a
     // tab in a piece goes to the next stop.
@@ -90,22 +114,46 @@ public:
 
     // Lines that start with a line end, hold no tab and are shorter than
     // a row: each starts at the edge and ends before it, a copy.
-    void lines(std::string_view text);
+    void lines(std::string_view text) {
+        if (text.empty() || text.front() != '\n' || text.size() > static_cast<std::size_t>(kWidth)) {
+            line({text});
+            return;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+        column_ = static_cast<int>(text.size() - 1 - text.rfind('\n'));
+    }
 
     // Characters that are neither tabs nor line ends (a number's text),
     // copied whole while they end before the edge; and a tab.
-    void plain(std::string_view text);
-    void tab();
+    void plain(std::string_view text) {
+        if (column_ + static_cast<int>(text.size()) >= kWidth) {
+            line({text});
+            return;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+        column_ += static_cast<int>(text.size());
+    }
+    void tab() {
+        const int stop = (column_ / 8 + 1) * 8;
+        column_ = stop >= kWidth ? 0 : stop;
+        *next_++ = column_ == 0 ? '\n' : '\t';
+    }
 
 private:
-    void reopen();
+    void row_in_general(const text::Text* const* texts, std::size_t count);
     // The line written when it reaches no edge; false, nothing written, else.
     bool line_within_row(std::initializer_list<std::string_view> pieces);
+    // Hands the output to the usual layout for a part that may write up to
+    // `room` bytes, and takes it back after.
+    void release(std::size_t room);
+    void reopen();
 
     Console& con_;
-    std::size_t most_;
     char* next_ = nullptr;
-    char* start_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t left_ = 0;  // the room still needed, while released
     int column_ = 0;
 };
 
