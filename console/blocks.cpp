@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "console/console.h"
@@ -15,7 +16,7 @@ bool print_from_block(Console& con, const CachedBlock& block) {
         return false;
     }
     char* const at = con.out.buffer.room(block.bytes.size());
-    std::memcpy(at, block.bytes.data(), block.bytes.size());
+    std::copy(block.bytes.begin(), block.bytes.end(), at);
     con.out.buffer.commit(at + block.bytes.size());
     con.out.column = block.to;
     flush_if_full(con);
@@ -70,11 +71,9 @@ void Rows::reopen() {
 void Rows::row_in_general(const text::Text* const* texts, std::size_t count) {
     // A longer text, or a longer row: as print_row lays it out, from a copy.
     release(room_for_row(count));
-    std::vector<text::Text> row(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        row[i] = *texts[i];
-    }
-    print_row(con_, row.data(), row.data() + count);
+    std::vector<text::Text> copy(count);
+    std::transform(texts, texts + count, copy.begin(), [](const text::Text* t) { return *t; });
+    print_row(con_, copy.data(), copy.data() + count);
     reopen();
 }
 
@@ -106,10 +105,9 @@ void Rows::line(std::initializer_list<std::string_view> pieces) {
         return;
     }
     // A line that reaches the edge, as put lays it out.
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces) {
-        size += piece.size();
-    }
+    const std::size_t size =
+        std::accumulate(pieces.begin(), pieces.end(), std::size_t{0},
+                        [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
     release(room_for_line(size));
     for (const std::string_view piece : pieces) {
         put(con_, piece);

@@ -64,8 +64,10 @@ bool get_at_hand(Console& con, System& s) {
     if (!console::piped(con) || n < 1 || n > solver::kMaxOrder || !console::no_write_failed(con)) {
         return false;
     }
-    const auto count = static_cast<std::size_t>(n * n + n);
-    std::array<std::string_view, solver::kMaxOrder * (solver::kMaxOrder + 1)> words;
+    const auto order = static_cast<std::size_t>(n);
+    const std::size_t count = order * order + order;
+    constexpr auto kMost = static_cast<std::size_t>(solver::kMaxOrder);
+    std::array<std::string_view, kMost*(kMost + 1)> words;
     if (!console::words_at_hand(con, words.data(), count)) {
         return false;
     }
@@ -85,7 +87,8 @@ bool get_at_hand(Console& con, System& s) {
             return false;
         }
     }
-    console::print_block(con, s.entry[static_cast<std::size_t>(n)], [n](Console& laid_out) { print_entry(laid_out, n); });
+    console::print_block(con, s.entry[static_cast<std::size_t>(n)],
+                         [n](Console& laid_out) { print_entry(laid_out, n); });
     console::take_words(con, last);
     return true;
 }

@@ -77,21 +77,21 @@ void solve_in_one_pass(Console& con, System& s) {
         }
     }
     // The headings of the A[k] and the starts of the answer lines.
-    static constexpr std::array<std::string_view, solver::kSize> kHeadings = {
-        "",
-        "\n\nMatrix A[1]:\n",
-        "\n\nMatrix A[2]:\n",
-        "\n\nMatrix A[3]:\n",
-        "\n\nMatrix A[4]:\n",
-        "\n\nMatrix A[5]:\n",
-        "\n\nMatrix A[6]:\n",
-        "\n\nMatrix A[7]:\n",
-        "\n\nMatrix A[8]:\n",
-        "\n\nMatrix A[9]:\n"};
+    static constexpr std::array<std::string_view, solver::kSize> kHeadings = {"",
+                                                                              "\n\nMatrix A[1]:\n",
+                                                                              "\n\nMatrix A[2]:\n",
+                                                                              "\n\nMatrix A[3]:\n",
+                                                                              "\n\nMatrix A[4]:\n",
+                                                                              "\n\nMatrix A[5]:\n",
+                                                                              "\n\nMatrix A[6]:\n",
+                                                                              "\n\nMatrix A[7]:\n",
+                                                                              "\n\nMatrix A[8]:\n",
+                                                                              "\n\nMatrix A[9]:\n"};
     static constexpr std::array<std::string_view, solver::kSize> kAnswers = {
         "", "\nx[1]=", "\nx[2]=", "\nx[3]=", "\nx[4]=", "\nx[5]=", "\nx[6]=", "\nx[7]=", "\nx[8]=", "\nx[9]="};
     constexpr std::size_t kLongestLine = 64;
-    Rows out(con, columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
+    Rows out(con,
+             columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
     for (int i = 1; i <= n; ++i) {
         out.row(&rows[i][1], columns);
     }

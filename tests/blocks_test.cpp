@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ text::Text text_of(std::string_view chars) {
 // Texts of one to twelve characters, short ones most often.
 std::vector<text::Text> random_texts(std::mt19937& random, std::size_t count) {
     std::vector<text::Text> texts;
+    texts.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t size = random() % 4 == 0 ? 8 + random() % 5 : 1 + random() % 7;
         texts.push_back(text_of(std::string(size, static_cast<char>('a' + i))));
@@ -43,7 +45,7 @@ std::vector<text::Text> random_texts(std::mt19937& random, std::size_t count) {
 }
 
 TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
-    std::mt19937 random(7);
+    std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same layouts every run
     for (int trial = 0; trial < 400; ++trial) {
         const int before = static_cast<int>(random() % 80);
         Console fast = after_column(before);
@@ -53,11 +55,13 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
             for (int part = 0; part < 6; ++part) {
                 const std::size_t count = random() % 10;
                 const std::vector<text::Text> texts = random_texts(random, count);
-                std::vector<const text::Text*> pointers;
-                for (const text::Text& t : texts) {
-                    pointers.push_back(&t);
-                }
+                std::vector<const text::Text*> pointers(count);
+                std::transform(texts.begin(), texts.end(), pointers.begin(), [](const text::Text& t) { return &t; });
                 const std::string word(random() % 14, 'w');
+                std::string text = "\n\n";
+                text += word;
+                text += "\nMatrix A[1]:\n";
+                text += word;
                 switch (random() % 4) {
                     case 0:
                         rows.row(pointers.data(), count);
@@ -65,16 +69,19 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
                         break;
                     case 1:
                         rows.line({"x\ty", word, "\t"});
-                        console::put(usual, "x\ty" + word + "\t");
+                        console::put(usual, "x\ty");
+                        console::put(usual, word);
+                        console::put(usual, "\t");
                         break;
                     case 2:
                         rows.plain(word);
                         rows.tab();
-                        console::put(usual, word + "\t");
+                        console::put(usual, word);
+                        console::put(usual, "\t");
                         break;
                     default:
-                        rows.lines("\n\n" + word + "\nMatrix A[1]:\n" + word);
-                        console::put(usual, "\n\n" + word + "\nMatrix A[1]:\n" + word);
+                        rows.lines(text);
+                        console::put(usual, text);
                         break;
                 }
             }
@@ -121,10 +128,14 @@ TEST(WordsAtHand, AreTakenOnlyWhenAllAreWholeAtHand) {
     }
     {
         // A word of more than eight bytes, a control character in a word.
-        Console con = console::in_memory("123456789012 a\x01" "b \x7f\n");
+        Console con = console::in_memory(
+            "123456789012 a\x01"
+            "b \x7f\n");
         ASSERT_TRUE(console::words_at_hand(con, words, 3));
         EXPECT_EQ(words[0], "123456789012");
-        EXPECT_EQ(words[1], "a\x01" "b");
+        EXPECT_EQ(words[1],
+                  "a\x01"
+                  "b");
         EXPECT_EQ(words[2], "\x7f");
     }
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -40,7 +41,11 @@ TEST_P(ShortWord, IsLeftToTheReaderOrReadAsIt) {
     float want = 0.0F;
     if (c.kind != text::Short::other) {
         ASSERT_TRUE(text::read_real(c.word, want));
-        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << c.word;
+        std::uint32_t got_bits = 0;
+        std::uint32_t want_bits = 0;
+        std::memcpy(&got_bits, &got, sizeof got);
+        std::memcpy(&want_bits, &want, sizeof want);
+        EXPECT_EQ(got_bits, want_bits) << c.word;
     }
     if (c.kind == text::Short::own_text) {
         EXPECT_EQ(text.view(), c.word);
@@ -56,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"+", text::Short::other}, Case{"--1", text::Short::other}, Case{"1-2", text::Short::other},
         Case{"1.2.3", text::Short::other}, Case{"12345678", text::Short::other}, Case{"-1234.56", text::Short::other},
         Case{"0x1", text::Short::other}, Case{"1/2", text::Short::other}, Case{"1:2", text::Short::other},
-        Case{std::string_view("1\0" "2", 3), text::Short::other}, Case{"\xb1" "2", text::Short::other},
+        Case{std::string_view("1\0"
+                              "2",
+                              3),
+             text::Short::other},
+        Case{"\xb1"
+             "2",
+             text::Short::other},
         Case{"", text::Short::other},
         // Values whose text the formatter makes otherwise.
         Case{"+1", text::Short::value}, Case{"-0", text::Short::value}, Case{"1.50", text::Short::value},

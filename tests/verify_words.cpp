@@ -121,9 +121,9 @@ void one(const std::string& word, std::uint64_t number, Tally& tally, exhaustive
     ++tally.differences;
     shown.add([&] {
         char line[160];
-        (void)std::snprintf(line, sizeof line, "\"%s\": %s (reader %a \"%.*s\", short %a)", word.c_str(),
-                            wrong.c_str(), static_cast<double>(want), static_cast<int>(want_view.size()),
-                            want_view.data(), static_cast<double>(got));
+        (void)std::snprintf(line, sizeof line, "\"%s\": %s (reader %a \"%.*s\", short %a)", word.c_str(), wrong.c_str(),
+                            static_cast<double>(want), static_cast<int>(want_view.size()), want_view.data(),
+                            static_cast<double>(got));
         return std::string(line);
     });
 }
@@ -150,10 +150,11 @@ int main() {
             }
         });
     shown.print();
-    std::printf("checked %llu words of 1 to %zu bytes in fixed form (%llu their own text) on %u threads in %.1f s: "
-                "%llu differences\n",
-                static_cast<unsigned long long>(total.words), text::kLongestShortWord,
-                static_cast<unsigned long long>(total.own), run.threads, run.seconds,
-                static_cast<unsigned long long>(total.differences));
+    std::printf(
+        "checked %llu words of 1 to %zu bytes in fixed form (%llu their own text) on %u threads in %.1f s: "
+        "%llu differences\n",
+        static_cast<unsigned long long>(total.words), text::kLongestShortWord,
+        static_cast<unsigned long long>(total.own), run.threads, run.seconds,
+        static_cast<unsigned long long>(total.differences));
     return total.differences == 0 && total.words == cases ? 0 : 1;
 }
