@@ -84,7 +84,8 @@ void print_menu(Console& con) {
     console::printf(con, "Input your choice here:");
 }
 
-// The menu until 'c', as first laid out from the same column. False when the input ends first.
+// The menu, as first laid out from the same column, until 'c'. False when
+// the input ends first.
 bool menu(Console& con, System& s) {
     for (;;) {
         console::print_block(con, s.menu, print_menu);
