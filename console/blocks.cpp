@@ -47,6 +47,23 @@ constexpr int tab_stop(int column) {
 
 }  // namespace
 
+void keep_row(const text::Text* const* texts, std::size_t count, KeptRow& kept) {
+    constexpr std::size_t kShortText = 7;
+    kept.count = count;
+    kept.short_texts = count <= KeptRow::kMostTexts;
+    if (!kept.short_texts) {
+        return;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        kept.starts[i] = static_cast<std::uint8_t>(at);
+        std::memcpy(kept.bytes.data() + at, texts[i]->chars.data(), kShortText + 1);
+        at += texts[i]->size + 1U;
+        kept.short_texts = kept.short_texts && texts[i]->size <= kShortText;
+    }
+    kept.starts[count] = static_cast<std::uint8_t>(at);
+}
+
 Rows::Rows(Console& con, std::size_t most) : con_(con), left_(most) { reopen(); }
 
 Rows::~Rows() {

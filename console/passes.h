@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -67,6 +70,21 @@ void print_block(Console& con, CachedBlock& block, Print print) {
     keep_block(con, block, laid_out);
 }
 
+// A row of short texts as Rows::row lays it out from a line's start, kept
+// so that the same row with one text replaced is a few copies.
+struct KeptRow {
+    static constexpr std::size_t kMostTexts = kWidth / 8 - 1;
+    // The texts with their tabs, and room for a copy of 80 bytes from any
+    // text's start.
+    std::array<char, 8 * kMostTexts + kWidth> bytes{};
+    std::array<std::uint8_t, kMostTexts + 1> starts{};  // each text's, then the end
+    std::size_t count = 0;
+    bool short_texts = false;  // every text of at most seven characters
+};
+
+// Keeps the row of `count` texts.
+void keep_row(const text::Text* const* texts, std::size_t count, KeptRow& kept);
+
 // Rows of texts and short lines laid out in one pass under one room made,
 // each as print_row, put and printf would lay it out: a screen of
 // matrices and answers. Nothing is flushed until it ends. The usual cases
@@ -81,7 +99,9 @@ public:
     Rows& operator=(const Rows&) = delete;
 
     // The most a row of `count` texts, or a line of `size` bytes, writes.
-    static constexpr std::size_t room_for_row(std::size_t count) { return 1 + count * 2 * text::kTextBytes; }
+    static constexpr std::size_t room_for_row(std::size_t count) {
+        return 1 + std::max<std::size_t>(count * 2 * text::kTextBytes, 8 * KeptRow::kMostTexts + kWidth);
+    }
     static constexpr std::size_t room_for_line(std::size_t size) { return 2 * size + 2; }
 
     // A line end, then each text with its tab: print_row of the texts.
@@ -106,6 +126,27 @@ public:
             }
         }
         row_in_general(texts, count);
+    }
+
+    // The kept row with its text at `index` (from 0) replaced by `text`;
+    // `texts` are that row's, for a row that is not a copy.
+    void row_replaced(const KeptRow& kept, std::size_t index, const text::Text& text, const text::Text* const* texts) {
+        constexpr std::size_t kShortText = 7;
+        if (!kept.short_texts || text.size > kShortText) {
+            row(texts, kept.count);
+            return;
+        }
+        char* const next = next_;
+        *next = '\n';
+        const std::size_t start = kept.starts[index];
+        const std::size_t after = kept.starts[index + 1];
+        const std::size_t end = kept.starts[kept.count];
+        std::memcpy(next + 1, kept.bytes.data(), kWidth);
+        std::memcpy(next + 1 + start, text.chars.data(), kShortText + 1);
+        const std::size_t rest = start + text.size + 1;
+        std::memcpy(next + 1 + rest, kept.bytes.data() + after, kWidth);
+        next_ = next + 1 + rest + (end - after);
+        column_ = static_cast<int>(8 * kept.count);
     }
 
     // Pieces laid out one after another as put lays out their bytes; a

@@ -92,14 +92,17 @@ void solve_in_one_pass(Console& con, System& s) {
     constexpr std::size_t kLongestLine = 64;
     Rows out(con,
              columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
+    // A's rows, kept: each row of A[k] is a copy with one text replaced.
+    std::array<console::KeptRow, solver::kSize> kept;
     for (int i = 1; i <= n; ++i) {
+        console::keep_row(&rows[i][1], columns, kept[i]);
         out.row(&rows[i][1], columns);
     }
     for (int k = 1; k <= n; ++k) {
         out.lines(kHeadings[static_cast<std::size_t>(k)]);
         for (int i = 1; i <= n; ++i) {
             rows[i][k] = &s.shown_b[i];
-            out.row(&rows[i][1], columns);
+            out.row_replaced(kept[i], static_cast<std::size_t>(k - 1), s.shown_b[i], &rows[i][1]);
             rows[i][k] = &s.shown_a[i][k];
         }
     }

@@ -91,6 +91,35 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
     }
 }
 
+TEST(Rows, AKeptRowWithATextReplacedLaysOutAsThatRowDoes) {
+    std::mt19937 random(11);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same rows every run
+    for (int trial = 0; trial < 400; ++trial) {
+        const std::size_t count = 1 + random() % 9;
+        const std::vector<text::Text> texts = random_texts(random, count);
+        std::vector<const text::Text*> pointers(count);
+        std::transform(texts.begin(), texts.end(), pointers.begin(), [](const text::Text& t) { return &t; });
+        console::KeptRow kept;
+        console::keep_row(pointers.data(), count, kept);
+        const std::size_t index = random() % count;
+        const text::Text other = random_texts(random, 1).front();
+        pointers[index] = &other;
+        std::vector<text::Text> replaced = texts;
+        replaced[index] = other;
+
+        // A row starts with its line end, whatever the column before.
+        Console fast = after_column(static_cast<int>(random() % 80));
+        Console usual = console::in_memory("");
+        const std::size_t before = console::output(fast).size();
+        {
+            console::Rows rows(fast, console::Rows::room_for_row(count));
+            rows.row_replaced(kept, index, other, pointers.data());
+        }
+        console::print_row(usual, replaced.data(), replaced.data() + count);
+        ASSERT_EQ(console::output(fast).substr(before), console::output(usual)) << "trial " << trial;
+        ASSERT_EQ(fast.out.column, usual.out.column) << "trial " << trial;
+    }
+}
+
 TEST(CachedBlock, IsCopiedFromItsColumnAndLaidOutAgainFromAnother) {
     console::CachedBlock block;
     int layouts = 0;
