@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format verify-det \
+.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format verify-words verify-det \
   windows package-windows test-windows web test-web
 
 all: build
@@ -94,6 +94,14 @@ verify-format:
 	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
 	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_format
 	$(VERIFY_BUILD)/tests/verify_format
+
+# Every word of one to seven bytes in fixed form, read from one 8-byte
+# load, against the word reader's value and the formatter's text, on all
+# cores, in a Release build; any difference fails.
+verify-words:
+	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_words
+	$(VERIFY_BUILD)/tests/verify_words
 
 # 10^9 condensation steps of every kind, with products and quotients,
 # through the software extended arithmetic and the x87, on all cores, in a

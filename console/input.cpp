@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/editor.h"
 #include "console/limits.h"
+#include "console/passes.h"
 #include "console/reads.h"
 #include "console/state.h"
 
@@ -13,6 +14,7 @@ namespace console {
 // The pipe's line state, which no other file reaches.
 struct PipeLineAccess {
     static auto& of(Input& in) { return in.pipe.state_; }
+    static const auto& of(const Input& in) { return in.pipe.state_; }
 };
 
 using text::integer_value;
@@ -198,6 +200,56 @@ std::optional<std::string_view> next_word(Console& con) {
         return word;
     }
     return next_word_in_general(con);
+}
+
+bool words_at_hand(const Console& con, std::string_view* words, std::size_t count) {
+    const Input& in = con.in;
+    const auto& pipe = PipeLineAccess::of(in);
+    if (in.terminal || pipe.skip_line || in.line_pos != in.line.size()) {
+        return false;
+    }
+    const std::string_view pending = in.queue.pending();
+    const char* next = pending.data();
+    const char* const end = next + pending.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        while (next != end && is_separator(*next)) {
+            ++next;
+        }
+        const char* last = next;
+        // Eight bytes at once: the word ends at its first byte up to a
+        // blank that is a separator (a control character that is none
+        // takes the byte-wise scan).
+        if (end - next >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, next, sizeof eight);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            eight = __builtin_bswap64(eight);
+#endif
+            constexpr std::uint64_t kOnes = 0x0101010101010101U;
+            const std::uint64_t blanks = (eight - kOnes * (' ' + 1)) & ~eight & (kOnes << 7);
+            if (blanks != 0 && is_separator(next[__builtin_ctzll(blanks) / 8])) {
+                last = next + __builtin_ctzll(blanks) / 8;
+            }
+        }
+        if (last == next) {
+            while (last != end && !is_separator(*last)) {
+                ++last;
+            }
+        }
+        const auto size = static_cast<std::size_t>(last - next);
+        if (last == end || size == 0 || size > kLongestWord) {
+            return false;
+        }
+        words[k] = std::string_view(next, size);
+        next = last;
+    }
+    return true;
+}
+
+void take_words(Console& con, std::string_view last) {
+    Input& in = con.in;
+    PipeLineAccess::of(in).in_line = true;
+    in.queue.take_to(last.data() + last.size());
 }
 
 Scanned scanf(Console& con, int& target) {

@@ -21,13 +21,6 @@ using text::kNumberText;
 using text::kTextBytes;
 using text::Text;
 
-namespace {
-
-// Past this much pending output a flush is due even before the next wait.
-constexpr std::size_t kOutputHigh = 1 << 16;
-
-}  // namespace
-
 void clrscr(Console& con) {
     if (con.out.terminal) {
         echo::clear_screen(con.out.buffer);
@@ -274,14 +267,6 @@ void fresh_line(Console& con) {
 
 namespace {
 
-// Output bound for a file descriptor goes out once enough has gathered,
-// even when no wait for input comes soon.
-void flush_if_full(Console& con) {
-    if (con.out.fd >= 0 && con.out.buffer.size() >= kOutputHigh) {
-        flush(con.out);
-    }
-}
-
 void lay_out(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     Layout layout(con, Layout::room_for(format) + count * Layout::kRoomForNumber);
     const Arg* arg = args;
@@ -335,7 +320,7 @@ void lay_out(Console& con, std::string_view format, const Arg* args, std::size_t
 
 void print_with(Console& con, std::string_view format, const Arg* args, std::size_t count) {
     lay_out(con, format, args, count);
-    flush_if_full(con);
+    flush_if_full(con.out);
 }
 
 void print_and_cache(Console& con, CachedPrintf& cache, std::string_view format, const Arg* args, std::size_t count) {
@@ -348,7 +333,7 @@ void print_and_cache(Console& con, CachedPrintf& cache, std::string_view format,
     cache.to = out.column;
     cache.size = static_cast<std::uint8_t>(std::min(laid_out.size(), cache.bytes.size()));
     std::memcpy(cache.bytes.data(), laid_out.data(), cache.size);
-    flush_if_full(con);
+    flush_if_full(con.out);
 }
 
 void print_from_cache(Console& con, const CachedPrintf& cache) {
@@ -357,7 +342,7 @@ void print_from_cache(Console& con, const CachedPrintf& cache) {
     std::memcpy(at, cache.bytes.data(), cache.bytes.size());
     con.out.buffer.commit(at + cache.size);
     con.out.column = cache.to;
-    flush_if_full(con);
+    flush_if_full(con.out);
 }
 
 void print_row(Console& con, const Text* first, const Text* last) {
@@ -376,7 +361,7 @@ void print_row(Console& con, const Text* first, const Text* last) {
             }
         }
     }
-    flush_if_full(con);
+    flush_if_full(con.out);
 }
 
 }  // namespace console

@@ -56,4 +56,10 @@ bool flush(Output& out) {
     return !out.write_failed;
 }
 
+void flush_if_full(Output& out) {
+    if (out.fd >= 0 && out.buffer.size() >= kOutputHigh) {
+        flush(out);
+    }
+}
+
 }  // namespace console

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "console/buffer.h"
@@ -34,5 +35,12 @@ struct Output {
 // Writes what `out` holds to its descriptor; false once a write has
 // failed. The echo's own output is flushed this way too.
 bool flush(Output& out);
+
+// Past this much pending output a flush is due even before the next wait.
+inline constexpr std::size_t kOutputHigh = std::size_t{1} << 16;
+
+// Flushes output bound for a file descriptor once kOutputHigh has gathered,
+// even when no wait for input comes soon.
+void flush_if_full(Output& out);
 
 }  // namespace console

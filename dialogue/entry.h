@@ -49,4 +49,11 @@ bool ask(Console& con, Target& target, console::CachedPrintf& cache, std::string
 // indices through its cached prompt. False when the input ends first.
 bool get(Console& con, Matrix& a, int m, int n, Prompts& prompts);
 
+// The whole entry of the system of order s.n in one pass, in a pipe where
+// all its words are at hand and all are numbers: the headings and prompts
+// as the first such pass of this order laid them out, the values, and the
+// texts of A and B (a word's own bytes where it is its value's text).
+// False, with nothing written or taken, otherwise.
+bool get_at_hand(Console& con, System& s);
+
 }  // namespace dialogue

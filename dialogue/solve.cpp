@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "dialogue/solve.h"
 
+#include <array>
+#include <string_view>
+
+#include "console/passes.h"
 #include "dialogue/display.h"
 #include "solver/cramer.h"
 #include "solver/determinants.h"
@@ -41,6 +45,91 @@ void solve(Console& con, System& s) {
             break;
         case solver::Verdict::many_root:
             console::printf(con, "\n\nMany root\n");
+            break;
+    }
+}
+
+void solve_in_one_pass(Console& con, System& s) {
+    using console::Rows;
+    const int n = s.n;
+    if (n < 1) {
+        solve(con, s);
+        return;
+    }
+    const auto columns = static_cast<std::size_t>(n);
+    Matrix& a = s.a;
+    const Vector& b = s.b;
+    s.m = a;
+    // c is left as A[n]'s determinant leaves it, a as A's.
+    s.l = solver::determinants(a, b, n, s.e, s.c);
+    const solver::Verdict verdict = solver::verdict(s.l, s.e, n, s.m, b);
+
+    // Each row of A as pointers to its texts; A[k]'s is that with column k
+    // pointing into B's.
+    std::array<std::array<const text::Text*, solver::kSize>, solver::kSize> rows{};
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            rows[i][j] = &s.shown_a[i][j];
+        }
+    }
+    // The headings of the A[k] and the starts of the answer lines.
+    static constexpr std::array<std::string_view, solver::kSize> kHeadings = {"",
+                                                                              "\n\nMatrix A[1]:\n",
+                                                                              "\n\nMatrix A[2]:\n",
+                                                                              "\n\nMatrix A[3]:\n",
+                                                                              "\n\nMatrix A[4]:\n",
+                                                                              "\n\nMatrix A[5]:\n",
+                                                                              "\n\nMatrix A[6]:\n",
+                                                                              "\n\nMatrix A[7]:\n",
+                                                                              "\n\nMatrix A[8]:\n",
+                                                                              "\n\nMatrix A[9]:\n"};
+    static constexpr std::array<std::string_view, solver::kSize> kAnswers = {
+        "", "\nx[1]=", "\nx[2]=", "\nx[3]=", "\nx[4]=", "\nx[5]=", "\nx[6]=", "\nx[7]=", "\nx[8]=", "\nx[9]="};
+    constexpr std::size_t kLongestLine = 64;
+    Rows out(con,
+             columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
+    // A's rows, kept: each row of A[k] is a copy with one text replaced.
+    std::array<console::KeptRow, solver::kSize> kept;
+    for (int i = 1; i <= n; ++i) {
+        console::keep_row(&rows[i][1], columns, kept[i]);
+        out.row(&rows[i][1], columns);
+    }
+    for (int k = 1; k <= n; ++k) {
+        out.lines(kHeadings[static_cast<std::size_t>(k)]);
+        for (int i = 1; i <= n; ++i) {
+            rows[i][k] = &s.shown_b[i];
+            out.row_replaced(kept[i], static_cast<std::size_t>(k - 1), s.shown_b[i], &rows[i][1]);
+            rows[i][k] = &s.shown_a[i][k];
+        }
+    }
+    switch (verdict) {
+        case solver::Verdict::unique: {
+            text::Text l_text;  // on every line
+            text::format_text(s.l, l_text);
+            out.lines("\n\nYour answer is here\n");
+            for (int i = 1; i <= n; ++i) {
+                s.x[i] = solver::quotient(s.e[i], s.l);
+                text::Text e_text;
+                text::Text x_text;
+                text::format_text(s.e[i], e_text);
+                text::format_text(s.x[i], x_text);
+                out.lines(kAnswers[static_cast<std::size_t>(i)]);
+                out.tab();
+                out.plain(e_text.view());
+                out.plain("/");
+                out.plain(l_text.view());
+                out.plain("=");
+                out.tab();
+                out.plain(x_text.view());
+            }
+            out.lines("\n");
+            break;
+        }
+        case solver::Verdict::no_root:
+            out.lines("\n\nNo root\n");
+            break;
+        case solver::Verdict::many_root:
+            out.lines("\n\nMany root\n");
             break;
     }
 }

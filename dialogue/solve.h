@@ -12,4 +12,8 @@ namespace dialogue {
 // is scratch and a is consumed.
 void solve(console::Console& con, System& s);
 
+// The same, with A's rows shown first, in one pass: the determinants,
+// then every row, heading and answer line under one room made. For a pipe.
+void solve_in_one_pass(console::Console& con, System& s);
+
 }  // namespace dialogue

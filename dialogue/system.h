@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/console.h"
+#include "console/passes.h"
 #include "solver/matrix.h"
 
 namespace dialogue {
@@ -36,6 +37,11 @@ struct System {
     TextRow shown_b{};
     TextMatrix shown_c{};  // of A[k]
     Prompts prompts{};
+    // In a pipe: the entry's prompts and headings of each order, the
+    // heading of a pass and the menu, each as first laid out.
+    std::array<console::CachedBlock, solver::kSize> entry{};
+    console::CachedBlock heading;
+    console::CachedBlock menu;
 };
 
 }  // namespace dialogue

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/state.h"
+#include "text/numbers.h"
+
+// A pipe's quick paths for output and input that come in whole passes: a
+// system's words taken at once (input.cpp), output laid out once and
+// copied again, and the rows and lines of a screen laid out in one pass
+// (blocks.cpp). At a terminal the dialogue takes none of them.
+namespace console {
+
+// Whether the input is a pipe or a file, whose words the console does not
+// edit: where the quick paths are taken.
+inline bool piped(const Console& con) { return !con.in.terminal; }
+
+// The next `count` words when every one is whole in the bytes at hand,
+// each ended by a separator there, and nothing comes before them (a line
+// kept or to be skipped): viewed in words[0..count), taken by take_words.
+// False otherwise, and at a terminal. Nothing is taken either way.
+bool words_at_hand(const Console& con, std::string_view* words, std::size_t count);
+
+// Takes the words words_at_hand viewed, up to `last`, the last of them.
+void take_words(Console& con, std::string_view last);
+
+// Output that recurs alike, kept as it was laid out from a column and
+// copied again while the output stands at that column.
+struct CachedBlock {
+    int from = -1;  // -1: none kept
+    int to = 0;
+    std::string bytes;
+};
+
+// The most a block keeps; a longer one is laid out every time.
+inline constexpr std::size_t kLongestBlock = 4096;
+
+// Writes the kept bytes again when the block was laid out from the
+// output's column; false, with nothing written, otherwise.
+bool print_from_block(Console& con, const CachedBlock& block);
+
+// Writes what `laid_out`, a console in memory that started at con's
+// column, holds, and keeps it in the block.
+void keep_block(Console& con, CachedBlock& block, const Console& laid_out);
+
+// The block's bytes, from the cache, or laid out by print(console) on a
+// console in memory from the same column (no flush can come between),
+// then kept and written. At a terminal, print(con) itself.
+template <class Print>
+void print_block(Console& con, CachedBlock& block, Print print) {
+    if (!piped(con)) {
+        print(con);
+        return;
+    }
+    if (print_from_block(con, block)) {
+        return;
+    }
+    Console laid_out = in_memory({});
+    laid_out.out.column = con.out.column;
+    print(laid_out);
+    keep_block(con, block, laid_out);
+}
+
+// A row of short texts as Rows::row lays it out from a line's start, kept
+// so that the same row with one text replaced is a few copies.
+struct KeptRow {
+    static constexpr std::size_t kMostTexts = kWidth / 8 - 1;
+    // The texts with their tabs, and room for a copy of 80 bytes from any
+    // text's start.
+    std::array<char, 8 * kMostTexts + kWidth> bytes{};
+    std::array<std::uint8_t, kMostTexts + 1> starts{};  // each text's, then the end
+    std::size_t count = 0;
+    bool short_texts = false;  // every text of at most seven characters
+};
+
+// Keeps the row of `count` texts.
+void keep_row(const text::Text* const* texts, std::size_t count, KeptRow& kept);
+
+// Rows of texts and short lines laid out in one pass under one room made,
+// each as print_row, put and printf would lay it out: a screen of
+// matrices and answers. Nothing is flushed until it ends. The usual cases
+// are inline; a row with a longer text, or a line that reaches the edge,
+// takes the usual layout.
+class Rows {
+public:
+    // Room for `most` bytes, the sum of what each call below may write.
+    Rows(Console& con, std::size_t most);
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    // The most a row of `count` texts, or a line of `size` bytes, writes.
+    static constexpr std::size_t room_for_row(std::size_t count) {
+        return 1 + std::max<std::size_t>(count * 2 * text::kTextBytes, 8 * KeptRow::kMostTexts + kWidth);
+    }
+    static constexpr std::size_t room_for_line(std::size_t size) { return 2 * size + 2; }
+
+    // A line end, then each text with its tab: print_row of the texts.
+    // From a line's start, up to nine texts of at most seven characters
+    // end each before the next stop: eight bytes each, no column checked.
+    void row(const text::Text* const* texts, std::size_t count) {
+        constexpr std::size_t kShortRow = kWidth / 8 - 1;
+        constexpr std::size_t kShortText = 7;
+        if (count <= kShortRow) {
+            char* next = next_;
+            *next++ = '\n';
+            unsigned sizes = 0;  // above kShortText when any is (all are below 16)
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(next, texts[i]->chars.data(), kShortText + 1);
+                next += texts[i]->size + 1;
+                sizes |= texts[i]->size;
+            }
+            if (sizes <= kShortText) {
+                next_ = next;
+                column_ = static_cast<int>(8 * count);
+                return;
+            }
+        }
+        row_in_general(texts, count);
+    }
+
+    // The kept row with its text at `index` (from 0) replaced by `text`;
+    // `texts` are that row's, for a row that is not a copy.
+    void row_replaced(const KeptRow& kept, std::size_t index, const text::Text& text, const text::Text* const* texts) {
+        constexpr std::size_t kShortText = 7;
+        if (!kept.short_texts || text.size > kShortText) {
+            row(texts, kept.count);
+            return;
+        }
+        char* const next = next_;
+        *next = '\n';
+        const std::size_t start = kept.starts[index];
+        const std::size_t after = kept.starts[index + 1];
+        const std::size_t end = kept.starts[kept.count];
+        std::memcpy(next + 1, kept.bytes.data(), kWidth);
+        std::memcpy(next + 1 + start, text.chars.data(), kShortText + 1);
+        const std::size_t rest = start + text.size + 1;
+        std::memcpy(next + 1 + rest, kept.bytes.data() + after, kWidth);
+        next_ = next + 1 + rest + (end - after);
+        column_ = static_cast<int>(8 * kept.count);
+    }
+
+    // Pieces laid out one after another as put lays out their bytes; a
+    // tab in a piece goes to the next stop.
+    void line(std::initializer_list<std::string_view> pieces);
+
+    // Lines that start with a line end, hold no tab and are shorter than
+    // a row: each starts at the edge and ends before it, a copy.
+    void lines(std::string_view text) {
+        if (text.empty() || text.front() != '\n' || text.size() > static_cast<std::size_t>(kWidth)) {
+            line({text});
+            return;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+        column_ = static_cast<int>(text.size() - 1 - text.rfind('\n'));
+    }
+
+    // Characters that are neither tabs nor line ends (a number's text),
+    // copied whole while they end before the edge; and a tab.
+    void plain(std::string_view text) {
+        if (column_ + static_cast<int>(text.size()) >= kWidth) {
+            line({text});
+            return;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+        column_ += static_cast<int>(text.size());
+    }
+    void tab() {
+        const int stop = (column_ / 8 + 1) * 8;
+        column_ = stop >= kWidth ? 0 : stop;
+        *next_++ = column_ == 0 ? '\n' : '\t';
+    }
+
+private:
+    void row_in_general(const text::Text* const* texts, std::size_t count);
+    // The line written when it reaches no edge; false, nothing written, else.
+    bool line_within_row(std::initializer_list<std::string_view> pieces);
+    // Hands the output to the usual layout for a part that may write up to
+    // `room` bytes, and takes it back after.
+    void release(std::size_t room);
+    void reopen();
+
+    Console& con_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t left_ = 0;  // the room still needed, while released
+    int column_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+// The pipe's quick paths for whole passes: rows and lines laid out in one
+// pass must lay out as print_row and put do from any column, a kept block
+// must be the bytes its layout makes from the column it was kept at, and
+// a system's words are taken at once only when all are whole at hand.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/passes.h"
+
+namespace {
+
+using console::Console;
+
+Console after_column(int before) {
+    Console con = console::in_memory("");
+    console::put(con, std::string(static_cast<std::size_t>(before), '-'));
+    return con;
+}
+
+text::Text text_of(std::string_view chars) {
+    text::Text t;
+    std::copy(chars.begin(), chars.end(), t.chars.begin());
+    t.size = static_cast<std::uint8_t>(chars.size());
+    t.chars[t.size] = '\t';
+    return t;
+}
+
+// Texts of one to twelve characters, short ones most often.
+std::vector<text::Text> random_texts(std::mt19937& random, std::size_t count) {
+    std::vector<text::Text> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t size = random() % 4 == 0 ? 8 + random() % 5 : 1 + random() % 7;
+        texts.push_back(text_of(std::string(size, static_cast<char>('a' + i))));
+    }
+    return texts;
+}
+
+TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
+    std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same layouts every run
+    for (int trial = 0; trial < 400; ++trial) {
+        const int before = static_cast<int>(random() % 80);
+        Console fast = after_column(before);
+        Console usual = after_column(before);
+        {
+            console::Rows rows(fast, 4096);
+            for (int part = 0; part < 6; ++part) {
+                const std::size_t count = random() % 10;
+                const std::vector<text::Text> texts = random_texts(random, count);
+                std::vector<const text::Text*> pointers(count);
+                std::transform(texts.begin(), texts.end(), pointers.begin(), [](const text::Text& t) { return &t; });
+                const std::string word(random() % 14, 'w');
+                std::string text = "\n\n";
+                text += word;
+                text += "\nMatrix A[1]:\n";
+                text += word;
+                switch (random() % 4) {
+                    case 0:
+                        rows.row(pointers.data(), count);
+                        console::print_row(usual, texts.data(), texts.data() + count);
+                        break;
+                    case 1:
+                        rows.line({"x\ty", word, "\t"});
+                        console::put(usual, "x\ty");
+                        console::put(usual, word);
+                        console::put(usual, "\t");
+                        break;
+                    case 2:
+                        rows.plain(word);
+                        rows.tab();
+                        console::put(usual, word);
+                        console::put(usual, "\t");
+                        break;
+                    default:
+                        rows.lines(text);
+                        console::put(usual, text);
+                        break;
+                }
+            }
+        }
+        ASSERT_EQ(console::output(fast), console::output(usual)) << "trial " << trial;
+        ASSERT_EQ(fast.out.column, usual.out.column) << "trial " << trial;
+    }
+}
+
+TEST(Rows, AKeptRowWithATextReplacedLaysOutAsThatRowDoes) {
+    std::mt19937 random(11);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same rows every run
+    for (int trial = 0; trial < 400; ++trial) {
+        const std::size_t count = 1 + random() % 9;
+        const std::vector<text::Text> texts = random_texts(random, count);
+        std::vector<const text::Text*> pointers(count);
+        std::transform(texts.begin(), texts.end(), pointers.begin(), [](const text::Text& t) { return &t; });
+        console::KeptRow kept;
+        console::keep_row(pointers.data(), count, kept);
+        const std::size_t index = random() % count;
+        const text::Text other = random_texts(random, 1).front();
+        pointers[index] = &other;
+        std::vector<text::Text> replaced = texts;
+        replaced[index] = other;
+
+        // A row starts with its line end, whatever the column before.
+        Console fast = after_column(static_cast<int>(random() % 80));
+        Console usual = console::in_memory("");
+        const std::size_t before = console::output(fast).size();
+        {
+            console::Rows rows(fast, console::Rows::room_for_row(count));
+            rows.row_replaced(kept, index, other, pointers.data());
+        }
+        console::print_row(usual, replaced.data(), replaced.data() + count);
+        ASSERT_EQ(console::output(fast).substr(before), console::output(usual)) << "trial " << trial;
+        ASSERT_EQ(fast.out.column, usual.out.column) << "trial " << trial;
+    }
+}
+
+TEST(CachedBlock, IsCopiedFromItsColumnAndLaidOutAgainFromAnother) {
+    console::CachedBlock block;
+    int layouts = 0;
+    const auto print = [&layouts](Console& con) {
+        ++layouts;
+        console::printf(con, "\nabc\tdef %d\t", 42);
+    };
+    for (const int before : {0, 0, 75, 75, 0}) {
+        Console con = after_column(before);
+        Console usual = after_column(before);
+        console::print_block(con, block, print);
+        console::printf(usual, "\nabc\tdef %d\t", 42);
+        EXPECT_EQ(console::output(con), console::output(usual)) << before;
+        EXPECT_EQ(con.out.column, usual.out.column) << before;
+    }
+    EXPECT_EQ(layouts, 3);  // the first time from each column, and back
+}
+
+TEST(WordsAtHand, AreTakenOnlyWhenAllAreWholeAtHand) {
+    std::string_view words[3];
+    {
+        Console con = console::in_memory("  1\t-2.5\n3 rest");
+        ASSERT_TRUE(console::words_at_hand(con, words, 3));
+        EXPECT_EQ(words[0], "1");
+        EXPECT_EQ(words[1], "-2.5");
+        EXPECT_EQ(words[2], "3");
+        console::take_words(con, words[2]);
+        EXPECT_EQ(console::next_word(con), std::optional<std::string_view>("rest"));
+    }
+    {
+        // The last word may go on in the next read: the usual path decides.
+        Console con = console::in_memory("1 2 3");
+        EXPECT_FALSE(console::words_at_hand(con, words, 3));
+        EXPECT_EQ(console::next_word(con), std::optional<std::string_view>("1"));
+    }
+    {
+        // A word of more than eight bytes, a control character in a word.
+        Console con = console::in_memory(
+            "123456789012 a\x01"
+            "b \x7f\n");
+        ASSERT_TRUE(console::words_at_hand(con, words, 3));
+        EXPECT_EQ(words[0], "123456789012");
+        EXPECT_EQ(words[1],
+                  "a\x01"
+                  "b");
+        EXPECT_EQ(words[2], "\x7f");
+    }
+    {
+        // The rest of a line dropped after a bad word comes first.
+        Console con = console::in_memory("x 1 2\n3 4 5\n");
+        ASSERT_EQ(console::next_word(con), std::optional<std::string_view>("x"));
+        console::drop_line(con);
+        EXPECT_FALSE(console::words_at_hand(con, words, 3));
+        EXPECT_EQ(console::next_word(con), std::optional<std::string_view>("3"));
+    }
+    {
+        // The line kept after a pipe's key comes first.
+        Console con = console::in_memory("1\nc 7 8 9\n");
+        ASSERT_EQ(console::next_word(con), std::optional<std::string_view>("1"));
+        ASSERT_EQ(console::getche(con), std::optional<char>('c'));
+        EXPECT_FALSE(console::words_at_hand(con, words, 2));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// The short words from one 8-byte load: what is not of the fixed form is
+// left to the word reader, whatever bytes follow the word in the load.
+// Every word of the form is checked by make verify-words.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "text/numbers.h"
+#include "text/short_words.h"
+#include "text/words.h"
+
+namespace {
+
+struct Case {
+    std::string_view word;
+    text::Short kind;
+};
+
+class ShortWord : public testing::TestWithParam<Case> {};
+
+// The word, a blank, and digits after it in the eight bytes loaded.
+text::Short read_in_input(std::string_view word, float& value, text::Text& text) {
+    std::array<char, 16> input{};
+    input.fill('7');
+    std::memcpy(input.data(), word.data(), word.size());
+    input[word.size()] = ' ';
+    return text::read_short(text::load_eight(input.data()), word.size(), value, text);
+}
+
+TEST_P(ShortWord, IsLeftToTheReaderOrReadAsIt) {
+    const Case& c = GetParam();
+    float got = 0.0F;
+    text::Text text;
+    EXPECT_EQ(read_in_input(c.word, got, text), c.kind) << c.word;
+    float want = 0.0F;
+    if (c.kind != text::Short::other) {
+        ASSERT_TRUE(text::read_real(c.word, want));
+        std::uint32_t got_bits = 0;
+        std::uint32_t want_bits = 0;
+        std::memcpy(&got_bits, &got, sizeof got);
+        std::memcpy(&want_bits, &want, sizeof want);
+        EXPECT_EQ(got_bits, want_bits) << c.word;
+    }
+    if (c.kind == text::Short::own_text) {
+        EXPECT_EQ(text.view(), c.word);
+        EXPECT_EQ(text.chars[c.word.size()], '\t');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ShortWord,
+    testing::Values(
+        // Not the fixed form, or longer than seven bytes.
+        Case{"1e5", text::Short::other}, Case{".", text::Short::other}, Case{"-.", text::Short::other},
+        Case{"+", text::Short::other}, Case{"--1", text::Short::other}, Case{"1-2", text::Short::other},
+        Case{"1.2.3", text::Short::other}, Case{"12345678", text::Short::other}, Case{"-1234.56", text::Short::other},
+        Case{"0x1", text::Short::other}, Case{"1/2", text::Short::other}, Case{"1:2", text::Short::other},
+        Case{std::string_view("1\0"
+                              "2",
+                              3),
+             text::Short::other},
+        Case{"\xb1"
+             "2",
+             text::Short::other},
+        Case{"", text::Short::other},
+        // Values whose text the formatter makes otherwise.
+        Case{"+1", text::Short::value}, Case{"-0", text::Short::value}, Case{"1.50", text::Short::value},
+        Case{"5.", text::Short::value}, Case{".5", text::Short::value}, Case{"007", text::Short::value},
+        Case{"0.00001", text::Short::value}, Case{"1234567", text::Short::value}, Case{"-0.0", text::Short::value},
+        // Their own texts.
+        Case{"0", text::Short::own_text}, Case{"-6.28", text::Short::own_text}, Case{"0.0001", text::Short::own_text},
+        Case{"123456", text::Short::own_text}, Case{"-43.564", text::Short::own_text},
+        Case{"100", text::Short::own_text}));
+
+}  // namespace
