@@ -10,6 +10,12 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
 endif()
 
+# dpkg-shlibdeps looks for the libraries, and their packages' symbols, of
+# the architecture it is told; by default this machine's.
+if(CPACK_CRAMER_ARCH)
+  set(ENV{DEB_HOST_ARCH} "${CPACK_CRAMER_ARCH}")
+endif()
+
 # The install step cpack runs into its staging tree rewrites the build
 # tree's install_manifest.txt, and make uninstall would then remove the
 # staged paths (/usr/bin/cramer) instead of the user's install. What it held

@@ -49,8 +49,12 @@ float det_with(Matrix& a, int n) {
         Arithmetic::condense_block(a, k);
     }
     // The sign goes on last, so a zero found part way keeps the sign the
-    // rotations give it; pow(-1, p) is exactly +1 or -1, and a NaN d passes
-    // through the multiply and the conversion with its sign and payload.
+    // rotations give it; pow(-1, p) is exactly +1 or -1. A NaN d is the
+    // answer as it is, as x86's multiply passes it through: RISC-V's and
+    // MIPS's would give their own default NaN instead.
+    if (std::isnan(d)) {
+        return d;
+    }
     return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
 }
 
