@@ -239,9 +239,14 @@ package: cross
 	cd $(CROSS_BUILD) && umask 022 && cpack -G DEB
 endif
 
-# Every architecture's .deb.
+# Every architecture's .deb that this Debian can make: those whose libraries
+# its archive has (the table's last column: riscv64's from Debian 13 on).
+DEBIAN_MAJOR := $(shell cut -d. -f1 /etc/debian_version 2>/dev/null)
+PACKAGE_ARCHES = $(shell awk -v d='$(DEBIAN_MAJOR)' '!/^\#/ && NF && $$6 <= d + 0 { print $$1 }' $(CROSS_TABLE))
 packages:
-	@for a in $(HOST_ARCH) $(filter-out $(HOST_ARCH),$(CROSS_ARCHES)); do $(MAKE) package ARCH=$$a || exit 1; done
+	@for a in $(HOST_ARCH) $(filter-out $(HOST_ARCH),$(PACKAGE_ARCHES)); do $(MAKE) package ARCH=$$a || exit 1; done
+	@for a in $(filter-out $(PACKAGE_ARCHES),$(CROSS_ARCHES)); do \
+	  echo "make packages: no $$a package: Debian $(DEBIAN_MAJOR) has no $$a libraries for dpkg-shlibdeps" >&2; done
 
 # Everything a release publishes, in one folder with their SHA256SUMS: the
 # source tarball, every architecture's .deb, the Windows zip and the web
@@ -254,7 +259,7 @@ release: dist packages package-windows web
 	mkdir -p $(RELEASE)
 	cp $(BUILD)/cramer-$(VERSION).tar.gz $(RELEASE)/
 	cp $(BUILD)/cramer_$(VERSION)_$(HOST_ARCH).deb \
-	  $(foreach a,$(filter-out $(HOST_ARCH),$(CROSS_ARCHES)),$(call cross_build,$(a))/cramer_$(VERSION)_$(a).deb) $(RELEASE)/
+	  $(foreach a,$(filter-out $(HOST_ARCH),$(PACKAGE_ARCHES)),$(call cross_build,$(a))/cramer_$(VERSION)_$(a).deb) $(RELEASE)/
 	cp $(WINDOWS_BUILD)/cramer-$(VERSION)-windows-x86_64.zip $(WEB_BUILD)/cramer.html $(RELEASE)/
 	if [ -d $(WEB_SITE) ]; then cp -r $(WEB_SITE) $(RELEASE)/site; fi
 	@# Every file, the site's too, by its path in the folder; the same

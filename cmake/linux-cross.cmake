@@ -20,6 +20,18 @@ string(REGEX REPLACE "[ \t]+" ";" cramer_arch_fields "${cramer_arch_lines}")
 list(GET cramer_arch_fields 1 cramer_triplet)
 list(GET cramer_arch_fields 2 cramer_qemu_cpu)
 list(GET cramer_arch_fields 3 cramer_processor)
+list(GET cramer_arch_fields 4 CRAMER_ARCH_SUITE)
+list(GET cramer_arch_fields 5 cramer_first_debian)
+
+# Its .deb is made where Debian has its libraries (dpkg-shlibdeps reads
+# them and their packages' symbols): from the release the table names on.
+set(CRAMER_ARCH_PACKAGED OFF)
+if(EXISTS /etc/debian_version)
+  file(STRINGS /etc/debian_version cramer_debian_version LIMIT_COUNT 1)
+  if(cramer_debian_version MATCHES "^([0-9]+)" AND NOT CMAKE_MATCH_1 LESS cramer_first_debian)
+    set(CRAMER_ARCH_PACKAGED ON)
+  endif()
+endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${cramer_processor})
