@@ -49,13 +49,10 @@ float det_with(Matrix& a, int n) {
         Arithmetic::condense_block(a, k);
     }
     // The sign goes on last, so a zero found part way keeps the sign the
-    // rotations give it; pow(-1, p) is exactly +1 or -1. A NaN d is the
-    // answer as it is, as x86's multiply passes it through: RISC-V's and
-    // MIPS's would give their own default NaN instead.
-    if (std::isnan(d)) {
-        return d;
-    }
-    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
+    // rotations give it: d times (-1)^p, as x86-64 multiplies it, where a
+    // NaN d comes through with its own sign and payload. Made without the
+    // multiply, which a software float (armel's) answers with its own NaN.
+    return p % 2 != 0 && !std::isnan(d) ? -d : d;
 }
 
 }  // namespace solver

@@ -74,7 +74,8 @@ float det(Matrix& a, int n) {
         d = solver::Extended::product(a[1][1], d);
         condense_block(a, k);
     }
-    // x86's multiply passes a NaN through, on every processor.
+    // x86-64's multiply keeps a NaN as it is; a software float (armel's)
+    // would make its own.
     return std::isnan(d) ? d : static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
 }
 
