@@ -268,4 +268,4 @@ release: dist packages package-windows web
 	@cat $(RELEASE)/SHA256SUMS
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) \
-	  $(ARM64_BUILD)
+	  $(foreach a,$(CROSS_ARCHES),$(call cross_build,$(a)))
