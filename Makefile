@@ -8,20 +8,28 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # announce every directory it enters and leaves.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure build run test install uninstall package dist format fuzz sanitize lint bench clean verify-format verify-words verify-det \
-  windows package-windows test-windows web test-web
+.PHONY: all configure build program run test install uninstall package dist format fuzz sanitize lint bench clean \
+  verify-format verify-words verify-det windows package-windows test-windows web test-web cross test-cross test-arches arm64 test-arm64 \
+  packages release
+
+# $(call configure_tree,TREE,CMAKE OPTIONS): configures TREE once, from the
+# sources here; a tree already configured keeps its cache.
+configure_tree = test -f $(1)/CMakeCache.txt || $(CMAKE) -S . -B $(1) $(2)
 
 all: build
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
+	@$(call configure_tree,$(BUILD))
 
 build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-# Only the program: no test framework is needed to build and start it.
-run: configure
+# Only this machine's program, build/cramer: no test framework is needed to
+# build it. The other platforms' tests compare their programs with it.
+program: configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
+
+run: program
 	@$(BUILD)/cramer
 
 test: build
@@ -39,12 +47,6 @@ uninstall:
 	@while IFS= read -r f || [ -n "$$f" ]; do rm -fv -- "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
 	@sed -n 's:/[^/]*$$::p' $(BUILD)/install_manifest.txt | sort -u | grep '/cramer$$' | while IFS= read -r d || [ -n "$$d" ]; do \
 	  [ ! -d "$(DESTDIR)$$d" ] || rmdir --ignore-fail-on-non-empty -- "$(DESTDIR)$$d"; done
-
-# A .deb of the program, its manual page, copyright and changelog, in build/.
-# cpack gives the archive's members the modes of the files it writes for
-# them, so the umask is set for the package to be the same from any shell.
-package: build
-	cd $(BUILD) && umask 022 && cpack -G DEB
 
 # The release tarball of the tracked files: build/cramer-<version>.tar.gz.
 # Configured again first: a build tree older than the target lacks it.
@@ -91,7 +93,7 @@ bench:
 # cores, in a Release build; any mismatch fails.
 VERIFY_BUILD ?= build-verify
 verify-format:
-	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
+	@$(call configure_tree,$(VERIFY_BUILD),-DCMAKE_BUILD_TYPE=Release)
 	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_format
 	$(VERIFY_BUILD)/tests/verify_format
 
@@ -107,14 +109,14 @@ verify-words:
 # through the software extended arithmetic and the x87, on all cores, in a
 # Release build; any difference fails. Only where long double is the x87's.
 verify-det:
-	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release
+	@$(call configure_tree,$(VERIFY_BUILD),-DCMAKE_BUILD_TYPE=Release)
 	$(CMAKE) --build $(VERIFY_BUILD) -j $(JOBS) --target verify_det
 	$(VERIFY_BUILD)/tests/verify_det
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 SAN_BUILD ?= build-asan
 sanitize:
-	@test -f $(SAN_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAMER_SANITIZE=ON
+	@$(call configure_tree,$(SAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRAMER_SANITIZE=ON)
 	$(CMAKE) --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=exitcode=86:detect_leaks=1 UBSAN_OPTIONS=exitcode=87:print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
@@ -145,8 +147,7 @@ lint: configure
 # build-windows/: the program alone, then the zip of it.
 WINDOWS_BUILD ?= build-windows
 windows:
-	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(WINDOWS_BUILD) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+	@$(call configure_tree,$(WINDOWS_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake)
 	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target cramer
 
 package-windows: windows
@@ -156,10 +157,8 @@ package-windows: windows
 # build-windows/wine-tests: every transcript, the pipe cases, a bench
 # session against the POSIX program, and the program at Wine's console.
 WINE_TESTS = $(WINDOWS_BUILD)/wine-tests
-test-windows: windows
+test-windows: windows program
 	$(CMAKE) --build $(WINDOWS_BUILD) -j $(JOBS) --target drive widths
-	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
-	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
 	@test -f $(WINE_TESTS)/CMakeCache.txt || $(CMAKE) -S tests/wine -B $(WINE_TESTS) \
 	  -DCRAMER_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) -DCRAMER_POSIX_PROGRAM=$(abspath $(BUILD))/cramer
 	$(CMAKE) --build $(WINE_TESTS) -j $(JOBS)
@@ -182,10 +181,8 @@ web:
 # transcript through node, and the page in headless Chromium (chromium)
 # against the POSIX program under tmux (tmux).
 WEB_TESTS = $(WEB_BUILD)/web-tests
-test-web: web
+test-web: web program
 	@need_who="make test-web"; . tests/tools/need.sh; need chromium chromium; need tmux tmux
-	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
-	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
 	@test -f $(WEB_TESTS)/CMakeCache.txt || $(CMAKE) -S tests/web -B $(WEB_TESTS) \
 	  -DCRAMER_WEB_BUILD=$(abspath $(WEB_BUILD)) -DCRAMER_POSIX_PROGRAM=$(abspath $(BUILD))/cramer
 	$(CMAKE) --build $(WEB_TESTS) -j $(JOBS)
@@ -193,24 +190,90 @@ test-web: web
 	@# The page's cases and its figures: the first prompt, a pasted 9x9, a resize.
 	@cat $(WEB_TESTS)/page_report.txt
 
-# 64-bit ARM Linux, cross-compiled with g++-aarch64-linux-gnu into
-# build-arm64/: the program alone. Its tests run here under qemu-user
-# (qemu-aarch64), no binfmt needed: the unit tests, the program's through
-# pipes and at a pseudo-terminal, and a bench session against this
-# machine's build/cramer, byte for byte.
-.PHONY: arm64 test-arm64
-ARM64_BUILD ?= build-arm64
+# Linux on the other processors of cmake/linux-architectures.txt (ARCH,
+# Debian's name: arm64, armhf, armel, i386, ppc64el, s390x, mips64el,
+# riscv64), cross-compiled with Debian's g++-<triplet> into build-ARCH/
+# through the one toolchain file cmake/linux-cross.cmake. The tests run
+# here under qemu-user's qemu-<cpu>, no binfmt needed: on the arches the
+# table marks "full", the whole suite; on the others the unit tests, the
+# transcripts, the read and write errors and a bench session against this
+# machine's build/cramer, byte for byte (docs/architectures.md).
+HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+ARCH ?= $(HOST_ARCH)
+CROSS_TABLE = cmake/linux-architectures.txt
+CROSS_ARCHES = $(shell awk '!/^\#/ && NF { print $$1 }' $(CROSS_TABLE))
+cross_build = build-$(1)
+CROSS_BUILD = $(call cross_build,$(ARCH))
+# What the short set leaves out: the pseudo-terminal's tests, the hostile
+# inputs and the signals.
+CROSS_SHORT_EXCLUDE = '^(AtATerminal|ThroughAPipe|HugeInput|Signals|OrderWords)\.'
+cross_suite = $(shell awk -v a='$(1)' '$$1 == a { print $$5 }' $(CROSS_TABLE))
+cross_known = @$(if $(filter $(ARCH),$(CROSS_ARCHES)),:,echo "make $@: ARCH=$(ARCH) is none of $(CROSS_ARCHES)" >&2; exit 1)
+
+cross:
+	$(cross_known)
+	@$(call configure_tree,$(CROSS_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake -DCRAMER_ARCH=$(ARCH) \
+	  -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer)
+	$(CMAKE) --build $(CROSS_BUILD) -j $(JOBS) --target cramer
+
+test-cross: cross program
+	$(CMAKE) --build $(CROSS_BUILD) -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS) \
+	  $(if $(filter short,$(call cross_suite,$(ARCH))),-E $(CROSS_SHORT_EXCLUDE))
+
+# Every one of them, one after the other.
+test-arches: program
+	@for a in $(CROSS_ARCHES); do echo "make test-arches: $$a"; $(MAKE) test-cross ARCH=$$a || exit 1; done
+
+# The names the arm64 build had before the others came.
 arm64:
-	@test -f $(ARM64_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(ARM64_BUILD) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer
-	$(CMAKE) --build $(ARM64_BUILD) -j $(JOBS) --target cramer
+	@$(MAKE) cross ARCH=arm64
+test-arm64:
+	@$(MAKE) test-cross ARCH=arm64
 
-test-arm64: arm64
-	@test -f $(BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(BUILD)
-	$(CMAKE) --build $(BUILD) -j $(JOBS) --target cramer
-	$(CMAKE) --build $(ARM64_BUILD) -j $(JOBS)
-	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
+# A .deb of the program, its manual page, copyright and changelog: this
+# machine's in build/, another architecture's (ARCH) in build-ARCH/, its
+# Depends from dpkg-shlibdeps on that architecture's libraries (multiarch:
+# dpkg --add-architecture ARCH, then libc6:ARCH, libstdc++6:ARCH and
+# libgcc-s1:ARCH). cpack gives the archive's members the modes of the
+# files it writes for them, so the umask is set for the package to be the
+# same from any shell.
+ifeq ($(ARCH),$(HOST_ARCH))
+package: build
+	cd $(BUILD) && umask 022 && cpack -G DEB
+else
+package: cross
+	$(CMAKE) --build $(CROSS_BUILD) -j $(JOBS) --target cramer_docs
+	cd $(CROSS_BUILD) && umask 022 && cpack -G DEB
+endif
 
+# Every architecture's .deb that this Debian can make: those whose libraries
+# its archive has (the table's last column: riscv64's from Debian 13 on).
+DEBIAN_MAJOR := $(shell cut -d. -f1 /etc/debian_version 2>/dev/null)
+PACKAGE_ARCHES = $(shell awk -v d='$(DEBIAN_MAJOR)' '!/^\#/ && NF && $$6 <= d + 0 { print $$1 }' $(CROSS_TABLE))
+packages:
+	@for a in $(HOST_ARCH) $(filter-out $(HOST_ARCH),$(PACKAGE_ARCHES)); do $(MAKE) package ARCH=$$a || exit 1; done
+	@for a in $(filter-out $(PACKAGE_ARCHES),$(CROSS_ARCHES)); do \
+	  echo "make packages: no $$a package: Debian $(DEBIAN_MAJOR) has no $$a libraries for dpkg-shlibdeps" >&2; done
+
+# Everything a release publishes, in one folder with their SHA256SUMS: the
+# source tarball, every architecture's .deb, the Windows zip and the web
+# page (with the site folder, where make web makes one).
+RELEASE ?= $(BUILD)/release
+VERSION = $(shell awk '/^project.cramer VERSION / { print $$3 }' CMakeLists.txt)
+WEB_SITE ?= $(WEB_BUILD)/site
+release: dist packages package-windows web
+	rm -rf $(RELEASE)
+	mkdir -p $(RELEASE)
+	cp $(BUILD)/cramer-$(VERSION).tar.gz $(RELEASE)/
+	cp $(BUILD)/cramer_$(VERSION)_$(HOST_ARCH).deb \
+	  $(foreach a,$(filter-out $(HOST_ARCH),$(PACKAGE_ARCHES)),$(call cross_build,$(a))/cramer_$(VERSION)_$(a).deb) $(RELEASE)/
+	cp $(WINDOWS_BUILD)/cramer-$(VERSION)-windows-x86_64.zip $(WEB_BUILD)/cramer.html $(RELEASE)/
+	if [ -d $(WEB_SITE) ]; then cp -r $(WEB_SITE) $(RELEASE)/site; fi
+	@# Every file, the site's too, by its path in the folder; the same
+	@# bytes give the same sums, in any locale.
+	cd $(RELEASE) && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum > SHA256SUMS
+	@cat $(RELEASE)/SHA256SUMS
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(VERIFY_BUILD) $(BEFORE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) \
-	  $(ARM64_BUILD)
+	  $(foreach a,$(CROSS_ARCHES),$(call cross_build,$(a)))

@@ -10,6 +10,19 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
 endif()
 
+# dpkg-shlibdeps looks for the libraries, and their packages' symbols, of
+# the architecture it is told; by default this machine's.
+if(CPACK_CRAMER_ARCH AND CPACK_GENERATOR STREQUAL "DEB")
+  set(ENV{DEB_HOST_ARCH} "${CPACK_CRAMER_ARCH}")
+  execute_process(COMMAND dpkg-query -W libc6:${CPACK_CRAMER_ARCH} libstdc++6:${CPACK_CRAMER_ARCH} libgcc-s1:${CPACK_CRAMER_ARCH}
+    RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+  if(missing)
+    message(FATAL_ERROR "cramer: the ${CPACK_CRAMER_ARCH} libraries dpkg-shlibdeps reads are missing: "
+      "dpkg --add-architecture ${CPACK_CRAMER_ARCH}; apt-get update; "
+      "apt-get install libc6:${CPACK_CRAMER_ARCH} libstdc++6:${CPACK_CRAMER_ARCH} libgcc-s1:${CPACK_CRAMER_ARCH}")
+  endif()
+endif()
+
 # The install step cpack runs into its staging tree rewrites the build
 # tree's install_manifest.txt, and make uninstall would then remove the
 # staged paths (/usr/bin/cramer) instead of the user's install. What it held

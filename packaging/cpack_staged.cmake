@@ -3,7 +3,11 @@
 
 # The compiler's version strings in .comment are of no use at run time, and
 # Debian's own packages drop them when they strip (lintian notes them).
-find_program(CRAMER_OBJCOPY objcopy)
+# The build's own objcopy: a cross build's reads its target's programs.
+set(CRAMER_OBJCOPY "${CPACK_CRAMER_OBJCOPY}")
+if(NOT CRAMER_OBJCOPY)
+  find_program(CRAMER_OBJCOPY objcopy)
+endif()
 if(CRAMER_OBJCOPY)
   file(GLOB_RECURSE staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*")
   foreach(program IN LISTS staged_programs)

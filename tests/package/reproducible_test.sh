@@ -5,11 +5,13 @@
 # inside the one and beside the other, give the same .deb, byte for byte:
 # every directory 0755, every time the latest changelog entry's, no build
 # path in the program; the one built under umask 0002 is lintian-clean.
+# With an architecture (Debian's name) as well, its cross build's package.
 set -eu
 . "$(dirname "$0")/../tools/need.sh"
 need dpkg-shlibdeps dpkg-dev
 need lintian lintian
 source="$1"
+arch="${2:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -28,7 +30,8 @@ copy() {
 # build SOURCE BUILD_TREE UMASK TZ LC_ALL: the .deb, as make package makes it.
 build() {
   (umask "$3" && cd "$1" && unset SOURCE_DATE_EPOCH && TZ="$4" && LC_ALL="$5" && export TZ LC_ALL \
-    && cmake -S . -B "$2" -DBUILD_TESTING=OFF && make_alone package BUILD="$2" JOBS=2) \
+    && if [ -n "$arch" ]; then make_alone package ARCH="$arch" CROSS_BUILD="$2" JOBS=2; \
+       else cmake -S . -B "$2" -DBUILD_TESTING=OFF && make_alone package BUILD="$2" JOBS=2; fi) \
     >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "building in $1 failed"; }
   ls "$2"/*.deb
 }
