@@ -54,17 +54,6 @@ TEST(Inherited, SignalsBlockedAtStartEndTheProgramThroughAPipe) {
     }
 }
 
-// Waits until the program runs with the terminal in its own mode.
-bool in_program_mode(const process::Terminal& term) {
-    for (int i = 0; i < 5000; ++i) {
-        if (!term.line_mode_restored()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 TEST(Inherited, SignalsBlockedAtStartStillWorkAtATerminal) {
     const std::string prompt = std::string(kOrderPrompt) + "\t";
     for (const char* key : {"\x03", "\x1c"}) {
@@ -85,7 +74,7 @@ TEST(Inherited, SignalsBlockedAtStartStillWorkAtATerminal) {
     setup.blocked_at_start = {SIGTSTP, SIGCONT, SIGWINCH};
     process::Terminal term(CRAMER_BINARY, setup);
     ASSERT_TRUE(term.wait_for(prompt));
-    ASSERT_TRUE(in_program_mode(term));
+    ASSERT_TRUE(term.wait_for_program_mode());
     term.type("\x1a");
     EXPECT_EQ(term.stop_signal(1), SIGTSTP);
     EXPECT_TRUE(term.line_mode_restored());

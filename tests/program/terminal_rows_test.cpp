@@ -16,18 +16,6 @@ namespace {
 constexpr const char* kOrderPrompt = "Input the system's dimension:";
 constexpr const char* kTabToColumn32 = "   ";  // what the prompt's tab shows
 
-// Waits until the program has written nothing for a while: it has taken
-// the keys typed so far.
-void settle(process::Terminal& term) {
-    for (;;) {
-        const std::size_t before = term.seen().size();
-        (void)term.wait_for("\x01never\x02", 0.25);
-        if (term.seen().size() == before) {
-            return;
-        }
-    }
-}
-
 // At 40 columns 123456 ends at column 38 and the wide 中 fills the last
 // two; 7 goes to the next row and is erased. The accent then joins 中 where
 // it stands, on its row: it is not drawn again on the next.
@@ -40,7 +28,7 @@ TEST(RowEnd, AnAccentAfterAWideCharacterThatEndsTheRowJoinsItInPlace) {
     ASSERT_TRUE(term.wait_for(std::string(kOrderPrompt) + "\t"));
     for (const std::string& keys : {std::string("123456") + wide, std::string("7"), std::string("\x7f"), accent}) {
         term.type(keys);
-        settle(term);
+        term.settle();
     }
     const screen::Screen& shown = term.screen();
     const int row = shown.last_row_starting(kOrderPrompt);
@@ -78,7 +66,7 @@ TEST(RowEnd, ALineThatFillsItsRowThenCtrlCLeavesNoEmptyRow) {
         }
         term.type(typed);
         ASSERT_TRUE(term.wait_for(typed)) << term.seen();
-        settle(term);
+        term.settle();
         const screen::Position filled = term.screen().cursor();
         EXPECT_EQ(filled.column, 80) << term.seen();
         term.type("\x03");

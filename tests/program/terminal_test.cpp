@@ -355,43 +355,12 @@ TEST(AtATerminal, BackspaceCtrlUAndCtrlWEditANumberBeforeEnter) {
     EXPECT_NE(term.seen().find("dimension:\t9\b \b2\r\n"), std::string::npos) << term.seen();
 }
 
-// A file for the program's stdout, removed with it.
-class OutputFile {
-public:
-    OutputFile() {
-        const int fd = mkstemp(path_);
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    ~OutputFile() { unlink(path_); }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    const char* path() const { return path_; }
-    std::string text() const { return checks::file_text(path_); }
-
-private:
-    char path_[32] = "/tmp/cramer-output-XXXXXX";
-};
-
-// Where no prompt shows at the terminal: waits for the program's mode, since
-// keys typed before it are the kernel's to echo and edit.
-bool wait_for_program_mode(const process::Terminal& term) {
-    for (int i = 0; i < 5000; ++i) {
-        if (!term.line_mode_restored()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 TEST(AtATerminal, WithStdoutAFileTheOutputKeepsToEightyColumns) {
-    const OutputFile file;
+    const checks::TempFile file;
     process::TerminalSetup setup;
     setup.output_file = file.path();
     process::Terminal term(CRAMER_BINARY, setup);
-    ASSERT_TRUE(wait_for_program_mode(term));
+    ASSERT_TRUE(term.wait_for_program_mode());
     // A 9x9 system one number a line, then Ctrl+D at the menu.
     std::string keys = "9\n";
     for (int w = 0; w < 90; ++w) {
@@ -523,7 +492,7 @@ TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
     help_screens.append(300, 'h');
     for (const bool mid_output : {false, true}) {
         SCOPED_TRACE(mid_output ? "a write mid-output" : "a read, stdout a file");
-        const OutputFile file;
+        const checks::TempFile file;
         process::TerminalSetup setup;
         setup.shell_ignores_hangup = true;
         if (!mid_output) {
@@ -537,7 +506,7 @@ TEST(AtATerminal, TheTerminalGoneUnderAReadOrAWriteGives255) {
             ASSERT_TRUE(term.wait_for(kMenuPrompt));
             ASSERT_TRUE(term.wait_for("Instruction"));
         } else {
-            ASSERT_TRUE(wait_for_program_mode(term));
+            ASSERT_TRUE(term.wait_for_program_mode());
         }
         term.hang_up();
         EXPECT_EQ(term.wait_exit(), 255);
@@ -579,18 +548,6 @@ TEST(AtATerminal, ASignalIgnoredAtStartStaysIgnored) {
         EXPECT_TRUE(term.wait_for(kMenuPrompt)) << signal_number;
         term.type("\x04");
         EXPECT_EQ(term.wait_exit(), 0) << signal_number;
-    }
-}
-
-// Waits until the program has written nothing for a while: it has taken
-// the keys typed so far.
-void settle(process::Terminal& term) {
-    for (;;) {
-        const std::size_t before = term.seen().size();
-        (void)term.wait_for("\x01never\x02", 0.25);
-        if (term.seen().size() == before) {
-            return;
-        }
     }
 }
 
@@ -661,7 +618,7 @@ void shows_the_line_read(const ScreenCase& c) {
         } else {
             term.type(step.keys);
         }
-        settle(term);
+        term.settle();
     }
     ASSERT_TRUE(term.wait_for(c.answer)) << term.seen();
     const screen::Screen& shown = term.screen();

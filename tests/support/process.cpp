@@ -832,4 +832,24 @@ bool Terminal::job_stopped() const {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
 
+bool Terminal::wait_for_program_mode() const {
+    for (int i = 0; i < 5000; ++i) {
+        if (!line_mode_restored()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+void Terminal::settle() {
+    for (;;) {
+        const std::size_t before = seen().size();
+        (void)wait_for("\x01never\x02", 0.25);
+        if (seen().size() == before) {
+            return;
+        }
+    }
+}
+
 }  // namespace process

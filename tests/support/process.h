@@ -140,6 +140,12 @@ public:
     bool to_foreground();
 
     bool line_mode_restored() const;  // ICANON and ECHO on
+    // Waits (up to 5 s) for the program's own mode: keys typed before it
+    // are the kernel's to echo and edit. False when it never comes.
+    bool wait_for_program_mode() const;
+    // Waits until the program has written nothing for a while: it has taken
+    // the keys typed so far.
+    void settle();
     bool job_stopped() const;         // the program is stopped (state T)
     bool job_in_poll() const;         // the program waits in poll(2), as for an escape sequence's tail
     void hang_up();                   // closes the terminal, as closing its window does
