@@ -38,6 +38,12 @@ void condense_in_place(Matrix& a, int k, Row row) {
     }
 }
 
+// d times (-1)^p, as x86-64 multiplies it, where a NaN d comes through
+// with its own sign and payload. Made without the multiply, which a
+// software float (armel's) or a processor's default NaN (mips64el's,
+// riscv64's) would answer with a NaN of its own.
+inline float signed_by(int p, float d) { return p % 2 != 0 && !std::isnan(d) ? -d : d; }
+
 }  // namespace det_steps
 
 // det over the given extended arithmetic (solver/extended.h): the program
@@ -63,10 +69,8 @@ float det_with(Matrix& a, int n) {
         Arithmetic::condense_block(a, k);
     }
     // The sign goes on last, so a zero found part way keeps the sign the
-    // rotations give it: d times (-1)^p, as x86-64 multiplies it, where a
-    // NaN d comes through with its own sign and payload. Made without the
-    // multiply, which a software float (armel's) answers with its own NaN.
-    return p % 2 != 0 && !std::isnan(d) ? -d : d;
+    // rotations give it.
+    return det_steps::signed_by(p, d);
 }
 
 }  // namespace solver

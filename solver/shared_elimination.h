@@ -55,12 +55,6 @@ template <class Lanes>
     return true;
 }
 
-// (-1)^p d as det makes it. (A multiply by a +-1 the compiler can see
-// would be made a negation, which turns a NaN's sign where det keeps it.)
-[[gnu::always_inline]] inline float signed_by(int p, float d) {
-    return static_cast<float>(std::pow(-1.0, p) * static_cast<double>(d));
-}
-
 // det's loop from the block of order k on, with the product and the
 // rotations' count so far.
 template <class Lanes>
@@ -71,7 +65,7 @@ template <class Lanes>
             break;
         }
     }
-    return signed_by(p, d);
+    return det_steps::signed_by(p, d);
 }
 
 // Cells 1 to n of rows 1 to n, the others left as they are.
@@ -160,7 +154,7 @@ template <class Lanes>
             sharing = false;
         }
     }
-    return signed_by(p, d);
+    return det_steps::signed_by(p, d);
 }
 
 }  // namespace solver::shared
