@@ -34,7 +34,9 @@ inline constexpr std::int64_t kMidpoint = std::int64_t{1} << 28;
 template <class I>
 [[gnu::always_inline]] inline void exact_needed(const I& bits, I& exact) {
     const I magnitude = bits & kMagnitude;
-    const I off_midpoint = ((bits - (kMidpoint - kMargin)) & kLow29) - (2 * kMargin + 1);
+    // The low bits alone are taken before the subtraction, which then
+    // cannot overflow (a negative zero's bits are the least int64).
+    const I off_midpoint = (((bits & kLow29) - (kMidpoint - kMargin)) & kLow29) - (2 * kMargin + 1);
     exact = (magnitude - kLowest) | (kBeyond - 1 - magnitude) | off_midpoint;
 }
 
