@@ -82,6 +82,26 @@ void ten_determinants_shared(benchmark::State& state) {
 }
 BENCHMARK(ten_determinants_shared);
 
+// The same on each lane width the processor has. Argument: the width.
+void ten_determinants_on(benchmark::State& state) {
+    const auto lanes = static_cast<solver::Lanes>(state.range(0));
+    if (!solver::has_lanes(lanes)) {
+        state.SkipWithError("the processor has no such lanes");
+        return;
+    }
+    const solver::Matrix a = sample_matrix();
+    const solver::Vector b = sample_vector();
+    for (auto _ : state) {
+        solver::Matrix m = a;
+        solver::Matrix c{};
+        solver::Vector e{};
+        solver::Matrices others{};
+        benchmark::DoNotOptimize(solver::determinants_on(lanes, m, b, solver::kMaxOrder, e, c, others));
+        benchmark::DoNotOptimize(e.data());
+    }
+}
+BENCHMARK(ten_determinants_on)->DenseRange(0, 3);
+
 void one_system_of_order_nine(benchmark::State& state) {
     std::string input = "9\n";
     for (int i = 0; i < 90; ++i) {
