@@ -185,12 +185,27 @@ template <class Across>
     const auto cell = [&](int r, int i, int m) -> float& {
         return x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(m)];
     };
+    std::array<Vector, kSize> carried{};
     // Matrix m's cells 1 .. n out of the lanes, as det has left them so far.
+    // A[m] holds its own cells in its block of order n + 1 - m alone; those
+    // past it are A's, which no later block of A changes, but where column
+    // m's own values stand (as put in below when A[m] joins).
     const auto take_out = [&](int m) {
         Matrix& w = work(m);
+        const int own = m == 0 ? n : n + 1 - m;
         for (int r = 1; r <= n; ++r) {
             for (int i = 1; i <= n; ++i) {
-                w[r][i] = cell(r, i, m);
+                w[r][i] = cell(r, i, r <= own && i <= own ? m : 0);
+            }
+        }
+        for (int i = 1; i < m; ++i) {
+            w[n + 1 - i][m + 1 - i] = carried[i][n + 1 - i];
+        }
+        if (m == n) {
+            for (int i = 1; i < m; ++i) {
+                for (int r = 1; r <= n - i; ++r) {
+                    w[r][n + 1 - i] = carried[i][r];
+                }
             }
         }
     };
@@ -199,7 +214,6 @@ template <class Across>
             cell(r, i, 0) = a[r][i];
         }
     }
-    std::array<Vector, kSize> carried{};
     carried[1] = b;
     std::array<float, kMatrices> d{};
     std::array<bool, kMatrices> live{};
@@ -210,24 +224,13 @@ template <class Across>
     for (int k = n; k >= 1; --k) {
         const int j = n + 1 - k;
         if (sharing) {
-            // A[j] after j - 1 blocks, as determinants makes it above.
-            for (int r = 1; r <= n; ++r) {
-                for (int i = 1; i <= n; ++i) {
-                    cell(r, i, j) = cell(r, i, 0);
-                }
-            }
-            for (int i = 1; i < j; ++i) {
-                cell(n + 1 - i, j + 1 - i, j) = carried[i][n + 1 - i];
-            }
-            if (j == n) {
-                for (int i = 1; i < j; ++i) {
-                    for (int r = 1; r <= n - i; ++r) {
-                        cell(r, n + 1 - i, j) = carried[i][r];
-                    }
-                }
-            }
+            // A[j] after j - 1 blocks, in its block: A's with the carried
+            // column first (the rest take_out puts in).
             for (int r = 1; r <= k; ++r) {
                 cell(r, 1, j) = carried[j][r];
+                for (int i = 2; i <= k; ++i) {
+                    cell(r, i, j) = cell(r, i, 0);
+                }
             }
             d[j] = d[0];
             live[j] = true;
