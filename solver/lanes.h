@@ -337,17 +337,19 @@ struct Across {
                 std::memcpy(&x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
                             &f, sizeof f);
             }
-            if (any(exact & live)) {
-                exact_row(x, k, at, live, r, q, top, s);
+            exact &= live;
+            if (any(exact)) {
+                exact_row(x, k, at, exact, r, q, top, s);
             }
         }
     }
 
-    // Row r of the block made again by One, in the live lanes.
-    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, const Integers& live, int r,
+    // Row r of the block made again by One, in the lanes where a step of
+    // it needs the exact step (negative in `again`).
+    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, const Integers& again, int r,
                                             const Floats& q, const std::array<Floats, kSize>& top, const Floats& s) {
         for (int l = 0; l < W; ++l) {
-            if (live[l] >= 0) {
+            if (again[l] >= 0) {
                 continue;
             }
             const auto m = static_cast<std::size_t>(at + l);

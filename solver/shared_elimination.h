@@ -176,8 +176,8 @@ template <class Across>
     using lanes::kMatrices;
     using lanes::One;
     constexpr int W = Across::kWidth;
-    const Matrix original = a;
-    Matrix scratch{};
+    // Written before read, in cells 1 .. n alone.
+    Matrix scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const auto work = [&](int k) -> Matrix& {
         return k == 0 ? a : k == n ? c : others != nullptr ? (*others)[k] : scratch;
     };
@@ -250,6 +250,8 @@ template <class Across>
             const float pivot = cell(1, 1, m);
             if (is_zero(pivot)) {
                 live[m] = false;
+                // a holds A as given until A leaves the lanes.
+                const Matrix original = a;
                 take_out(m);
                 const float det = finish<One>(work(m), k, d[m], 0);
                 if (m == 0) {
