@@ -55,9 +55,8 @@ Entry entry(Lanes lanes) {
 
 // Four matrices a vector in AVX2 where the processor has it, else one lane:
 // on the x86-64 development machine (AMD EPYC) a 20,000-system session
-// takes 70.5 ms with AVX2 and 75.6 ms with one lane, and two matrices a
-// vector in SSE2 (75.8 ms) or four in two SSE2 registers (77.4 ms) gain
-// nothing over one lane.
+// takes 0.92 x its one-lane time with AVX2, and two matrices a vector in
+// SSE2 or four in two SSE2 registers gain nothing over one lane.
 Entry chosen() {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) {

@@ -302,6 +302,9 @@ struct Across {
     // steps all stand goes through without a branch; where one does not,
     // the row's steps are made again one by one with the test of One.
     [[gnu::always_inline]] static void block(SideBySide& x, int k, int at, std::int64_t alive) {
+        if (k > kMaxOrder || at + W > kMatrices) {
+            return;  // never so; said for the compiler, which checks the bounds of top
+        }
         // Negative in lane l where bit l of alive is set, made in the
         // vector unit: lanes written one by one and read as a vector wait.
         Integers bit;
