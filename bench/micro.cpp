@@ -82,6 +82,41 @@ void ten_determinants_shared(benchmark::State& state) {
 }
 BENCHMARK(ten_determinants_shared);
 
+// Two-decimal values as a session has them: quarters, as sample_matrix
+// has, make exact zeros and ties, which the lanes give to the exact step.
+solver::Matrix decimal_matrix() {
+    solver::Matrix a{};
+    std::uint32_t x = 20270103U;
+    for (int i = 1; i <= solver::kMaxOrder; ++i) {
+        for (int j = 1; j <= solver::kMaxOrder; ++j) {
+            x = x * 1664525U + 1013904223U;
+            a[i][j] = static_cast<float>(static_cast<int>(x >> 21U) - 1024) / 100.0F;
+        }
+    }
+    return a;
+}
+
+// The ten determinants of a system of them on each lane form the
+// processor has. Argument: the form.
+void ten_determinants_on(benchmark::State& state) {
+    const auto lanes = static_cast<solver::Lanes>(state.range(0));
+    if (!solver::has_lanes(lanes)) {
+        state.SkipWithError("the processor has no such lanes");
+        return;
+    }
+    const solver::Matrix a = decimal_matrix();
+    const solver::Vector b = sample_vector();
+    for (auto _ : state) {
+        solver::Matrix m = a;
+        solver::Matrix c{};
+        solver::Vector e{};
+        solver::Matrices others{};
+        benchmark::DoNotOptimize(solver::determinants_on(lanes, m, b, solver::kMaxOrder, e, c, others));
+        benchmark::DoNotOptimize(e.data());
+    }
+}
+BENCHMARK(ten_determinants_on)->DenseRange(0, 3);
+
 void one_system_of_order_nine(benchmark::State& state) {
     std::string input = "9\n";
     for (int i = 0; i < 90; ++i) {

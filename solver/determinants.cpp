@@ -19,11 +19,11 @@ float on_one(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* 
 // The compiler's vector types give SSE2 on x86-64, NEON on arm64 and
 // SIMD128 in the browser; elsewhere it makes them of scalar operations.
 float on_four(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
-    return shared::determinants<lanes::Four>(a, b, n, e, c, others);
+    return shared::determinants_across<lanes::Across<2>>(a, b, n, e, c, others);
 }
 
 float on_eight(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
-    return shared::determinants<lanes::Eight>(a, b, n, e, c, others);
+    return shared::determinants_across<lanes::Across<4>>(a, b, n, e, c, others);
 }
 
 #if defined(__x86_64__)
@@ -31,7 +31,7 @@ float on_eight(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices
 // only this function holds AVX2 instructions, and only a processor that
 // has them calls it.
 [[gnu::target("avx2")]] float on_eight_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
-    return shared::determinants<lanes::Eight>(a, b, n, e, c, others);
+    return shared::determinants_across<lanes::Across<4>>(a, b, n, e, c, others);
 }
 #endif
 
@@ -53,29 +53,18 @@ Entry entry(Lanes lanes) {
     return nullptr;
 }
 
-// The widest lanes the processor has: AVX2's where it has them, else
-// the vector unit's the build was made for, else one.
-Entry widest() {
+// Four matrices a vector in AVX2 where the processor has it, else one lane:
+// on the x86-64 development machine (AMD EPYC) a 20,000-system session
+// takes 0.92 x its one-lane time with AVX2, and two matrices a vector in
+// SSE2 or four in two SSE2 registers gain nothing over one lane.
+Entry chosen() {
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) {
         return on_eight_avx2;
     }
 #endif
-#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
-    return on_four;
-#else
     return on_one;
-#endif
 }
-
-// One lane for now: on the x86-64 development machine (AMD EPYC) the
-// shared elimination of an order-9 system takes 1.15 us with it, 1.6 us
-// with eight lanes in AVX2 and 1.8 us with four in SSE2, though AVX2 runs a
-// fifth fewer instructions. Widen it when a vector form is faster.
-constexpr bool kOneLaneIsFaster = true;
-
-// The program's choice, once.
-Entry chosen() { return kOneLaneIsFaster ? on_one : widest(); }
 
 }  // namespace
 

@@ -14,8 +14,10 @@ using Matrices = std::array<Matrix, kSize>;
 // elimination. a is left as det(a) leaves it, and c as det leaves A[n].
 float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c);
 
-// The lane widths a build may have; the program takes the widest the
-// processor has, once.
+// The lane forms a build may have: one step at a time, and the steps of
+// two (four), four (eight) or, in AVX2, four (eight_avx2) matrices side by
+// side, one binary64 lane a matrix. (The names are those of the rows'
+// widths the lanes once had.) The program chooses once.
 enum class Lanes { one, four, eight, eight_avx2 };
 
 bool has_lanes(Lanes lanes);

@@ -4,6 +4,7 @@
 // of the build's extended arithmetic wherever binary64 could round to
 // another binary32 than the x87 does. docs/precision.md has the bound.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -257,6 +258,113 @@ struct Eight {
             Group<8>::column_group(p, q, s, k, out, wide_q, reciprocal, 1);
         } else if (k > 1) {
             Group<4>::column_group(p, q, s, k, out, wide_q, reciprocal, 1);
+        }
+    }
+};
+
+// One lane a matrix: the cells of up to kMatrices matrices side by side,
+// cells[r][i][m] being cell (r, i) of matrix m, and a block's step made on
+// W matrices at once, each with its own pivot. The fallback test is one
+// reduction a vector, the exact step outside the vector's path.
+inline constexpr int kMatrices = 16;  // A and the nine A[k], in whole groups of eight
+struct alignas(32) SideBySide {
+    std::array<std::array<std::array<float, kMatrices>, kSize>, kSize> cells;
+};
+
+template <int W>
+struct Across {
+    static constexpr int kWidth = W;
+    using Floats = typename VectorOf<float, 4 * W>::type;
+    using Doubles = typename VectorOf<double, 8 * W>::type;
+    using Integers = typename VectorOf<std::int64_t, 8 * W>::type;
+
+    [[gnu::always_inline]] static void load(const SideBySide& x, int r, int i, int at, Floats& f) {
+        std::memcpy(&f, &x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
+                    sizeof f);
+    }
+
+    // Negative in any lane: halves folded onto lane 0.
+    [[gnu::always_inline]] static bool any(Integers v) {
+        if constexpr (W == 8) {
+            v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+            v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+            v |= __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+        } else if constexpr (W == 4) {
+            v |= __builtin_shufflevector(v, v, 2, 3, 0, 1);
+            v |= __builtin_shufflevector(v, v, 1, 0, 3, 2);
+        } else {
+            v |= __builtin_shufflevector(v, v, 1, 0);
+        }
+        return v[0] < 0;
+    }
+
+    // The block of order k of matrices at .. at + W - 1 condensed in place
+    // as det condenses each; live is all ones in the lanes of the matrices
+    // that take it (the others' cells are left undefined). A row whose
+    // steps all stand goes through without a branch; where one does not,
+    // the row's steps are made again one by one with the test of One.
+    [[gnu::always_inline]] static void block(SideBySide& x, int k, int at, std::int64_t alive) {
+        if (k > kMaxOrder || at + W > kMatrices) {
+            return;  // never so; said for the compiler, which checks the bounds of top
+        }
+        // Negative in lane l where bit l of alive is set, made in the
+        // vector unit: lanes written one by one and read as a vector wait.
+        Integers bit;
+        for (int l = 0; l < W; ++l) {
+            bit[l] = std::int64_t{1} << l;
+        }
+        const Integers live = Integers{} - ((Integers{} + alive) & bit);
+        Floats q;
+        load(x, 1, 1, at, q);
+        const Doubles wide_q = __builtin_convertvector(q, Doubles);
+        const Doubles reciprocal = 1.0 / wide_q;
+        std::array<Floats, kSize> top;
+        for (int i = 2; i <= k; ++i) {
+            load(x, 1, i, at, top[static_cast<std::size_t>(i)]);
+        }
+        for (int r = 1; r < k; ++r) {
+            Floats s;
+            load(x, r + 1, 1, at, s);
+            const Doubles wide_s = __builtin_convertvector(s, Doubles);
+            Integers exact{};
+            for (int i = 1; i < k; ++i) {
+                Floats p;
+                load(x, r + 1, i + 1, at, p);
+                const Doubles y = (__builtin_convertvector(p, Doubles) * wide_q -
+                                   __builtin_convertvector(top[static_cast<std::size_t>(i + 1)], Doubles) * wide_s) *
+                                  reciprocal;
+                Integers bits;
+                std::memcpy(&bits, &y, sizeof bits);
+                Integers here;
+                exact_needed(bits, here);
+                exact |= here;
+                const Floats f = __builtin_convertvector(y, Floats);
+                std::memcpy(&x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
+                            &f, sizeof f);
+            }
+            exact &= live;
+            if (any(exact)) {
+                exact_row(x, k, at, exact, r, q, top, s);
+            }
+        }
+    }
+
+    // Row r of the block made again by One, in the lanes where a step of
+    // it needs the exact step (negative in `again`).
+    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, const Integers& again, int r,
+                                            const Floats& q, const std::array<Floats, kSize>& top, const Floats& s) {
+        for (int l = 0; l < W; ++l) {
+            if (again[l] >= 0) {
+                continue;
+            }
+            const auto m = static_cast<std::size_t>(at + l);
+            const double wide_q = q[l];
+            const double reciprocal = 1.0 / wide_q;
+            for (int i = 1; i < k; ++i) {
+                x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][m] =
+                    One::step(x.cells[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(i + 1)][m], q[l],
+                              top[static_cast<std::size_t>(i + 1)][l], s[l], wide_q, reciprocal);
+            }
         }
     }
 };

@@ -18,6 +18,7 @@
 
 #include "solver/det_with.h"
 #include "solver/extended_chosen.h"
+#include "solver/lanes.h"
 #include "solver/matrix.h"
 #include "solver/zero.h"
 
@@ -155,6 +156,138 @@ template <class Lanes>
         }
     }
     return det_steps::signed_by(p, d);
+}
+
+// The same with one lane a matrix: A in lane 0 and each A[k] in lane k
+// from its first block of its own, every block of one order made on all
+// of them at once by Across (lanes::Across<W>). A matrix whose pivot is
+// zero or NaN leaves the lanes and goes on by itself on One, as does A
+// with every A[k] not yet in the lanes.
+template <class Across>
+// cppcheck-suppress constParameter ; c is written through work(n)
+[[gnu::always_inline]] inline float determinants_across(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
+                                                        Matrices* others) {
+    using lanes::kMatrices;
+    using lanes::One;
+    constexpr int W = Across::kWidth;
+    // Written before read, in cells 1 .. n alone.
+    Matrix scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    const auto work = [&](int k) -> Matrix& {
+        return k == 0 ? a : k == n ? c : others != nullptr ? (*others)[k] : scratch;
+    };
+    lanes::SideBySide x;
+    const auto cell = [&](int r, int i, int m) -> float& {
+        return x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(m)];
+    };
+    std::array<Vector, kSize> carried{};
+    // Matrix m's cells 1 .. n out of the lanes, as det has left them so far.
+    // A[m] holds its own cells in its block of order n + 1 - m alone; those
+    // past it are A's, which no later block of A changes, but where column
+    // m's own values stand (as put in below when A[m] joins).
+    const auto take_out = [&](int m) {
+        Matrix& w = work(m);
+        const int own = m == 0 ? n : n + 1 - m;
+        for (int r = 1; r <= n; ++r) {
+            for (int i = 1; i <= n; ++i) {
+                w[r][i] = cell(r, i, r <= own && i <= own ? m : 0);
+            }
+        }
+        for (int i = 1; i < m; ++i) {
+            w[n + 1 - i][m + 1 - i] = carried[i][n + 1 - i];
+        }
+        if (m == n) {
+            for (int i = 1; i < m; ++i) {
+                for (int r = 1; r <= n - i; ++r) {
+                    w[r][n + 1 - i] = carried[i][r];
+                }
+            }
+        }
+    };
+    for (int r = 1; r <= n; ++r) {
+        for (int i = 1; i <= n; ++i) {
+            cell(r, i, 0) = a[r][i];
+        }
+    }
+    carried[1] = b;
+    std::array<float, kMatrices> d{};
+    std::array<bool, kMatrices> live{};
+    d[0] = 1.0F;
+    live[0] = true;
+    bool sharing = true;  // A has had its pivots, and no rotation
+    int joined = 0;       // the A[k] in the lanes are those up to it
+    for (int k = n; k >= 1; --k) {
+        const int j = n + 1 - k;
+        if (sharing) {
+            // A[j] after j - 1 blocks, in its block: A's with the carried
+            // column first (the rest take_out puts in).
+            for (int r = 1; r <= k; ++r) {
+                cell(r, 1, j) = carried[j][r];
+                for (int i = 2; i <= k; ++i) {
+                    cell(r, i, j) = cell(r, i, 0);
+                }
+            }
+            d[j] = d[0];
+            live[j] = true;
+            joined = j;
+            if (j < n && !is_zero(cell(1, 1, 0))) {
+                Vector lead{};
+                for (int r = 1; r <= k; ++r) {
+                    lead[r] = cell(r, 1, 0);
+                }
+                One::column(carried[j], cell(1, 1, 0), lead, k, carried[j + 1]);
+            }
+        }
+        for (int m = 0; m <= joined; ++m) {
+            if (!live[m]) {
+                continue;
+            }
+            const float pivot = cell(1, 1, m);
+            if (is_zero(pivot)) {
+                live[m] = false;
+                // a holds A as given until A leaves the lanes.
+                const Matrix original = a;
+                take_out(m);
+                const float det = finish<One>(work(m), k, d[m], 0);
+                if (m == 0) {
+                    sharing = false;
+                    for (int rest = j + 1; rest <= n; ++rest) {
+                        Matrix& w = work(rest);
+                        substitute(original, b, n, rest, w);
+                        e[rest] = finish<One>(w, n, 1.0F, 0);
+                    }
+                    d[0] = det;
+                } else {
+                    e[m] = det;
+                }
+                continue;
+            }
+            d[m] = Extended::product(pivot, d[m]);
+        }
+        if (k > 1) {
+            for (int at = 0; at <= joined; at += W) {
+                std::int64_t alive = 0;
+                for (int l = 0; l < W; ++l) {
+                    if (at + l <= joined && live[at + l]) {
+                        alive |= std::int64_t{1} << l;
+                    }
+                }
+                Across::block(x, k, at, alive);
+            }
+        }
+    }
+    for (int m = 1; m <= n; ++m) {
+        if (live[m]) {
+            e[m] = signed_by(0, d[m]);
+            if (m == n || others != nullptr) {
+                take_out(m);
+            }
+        }
+    }
+    if (live[0]) {
+        take_out(0);
+        return signed_by(0, d[0]);
+    }
+    return d[0];
 }
 
 }  // namespace solver::shared
