@@ -277,7 +277,7 @@ template <class Across>
     }
     for (int m = 1; m <= n; ++m) {
         if (live[m]) {
-            e[m] = signed_by(0, d[m]);
+            e[m] = det_steps::signed_by(0, d[m]);
             if (m == n || others != nullptr) {
                 take_out(m);
             }
@@ -285,7 +285,7 @@ template <class Across>
     }
     if (live[0]) {
         take_out(0);
-        return signed_by(0, d[0]);
+        return det_steps::signed_by(0, d[0]);
     }
     return d[0];
 }
