@@ -283,8 +283,11 @@ struct Across {
                     sizeof f);
     }
 
-    // Negative in any lane: halves folded onto lane 0.
-    [[gnu::always_inline]] static bool any(Integers v) {
+    // Negative in any lane: halves folded onto lane 0. (Taken by
+    // reference, as exact_needed's: a 256-bit vector by value would pass
+    // differently with AVX.)
+    [[gnu::always_inline]] static bool any(const Integers& lanes) {
+        Integers v = lanes;
         if constexpr (W == 8) {
             v |= __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
             v |= __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
