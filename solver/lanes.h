@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "solver/extended_chosen.h"
 #include "solver/matrix.h"
@@ -134,6 +135,10 @@ struct Group {
         } else {
             low = __builtin_shufflevector(words, words, 0, 2, 4, 6);
             high = __builtin_shufflevector(words, words, 1, 3, 5, 7);
+        }
+        // A big-endian processor (s390x) keeps each lane's high half first.
+        if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+            std::swap(low, high);
         }
         constexpr auto kHighLowest = static_cast<std::uint32_t>(kLowest >> 32);
         constexpr auto kHighBeyond = static_cast<std::uint32_t>(kBeyond >> 32);
@@ -279,7 +284,8 @@ struct Across {
     using Integers = typename VectorOf<std::int64_t, 8 * W>::type;
 
     [[gnu::always_inline]] static void load(const SideBySide& x, int r, int i, int at, Floats& f) {
-        std::memcpy(&f, &x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
+        std::memcpy(&f,
+                    &x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
                     sizeof f);
     }
 
@@ -342,8 +348,9 @@ struct Across {
                 exact_needed(bits, here);
                 exact |= here;
                 const Floats f = __builtin_convertvector(y, Floats);
-                std::memcpy(&x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
-                            &f, sizeof f);
+                std::memcpy(
+                    &x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
+                    &f, sizeof f);
             }
             exact &= live;
             if (any(exact)) {
@@ -354,8 +361,8 @@ struct Across {
 
     // Row r of the block made again by One, in the lanes where a step of
     // it needs the exact step (negative in `again`).
-    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, const Integers& again, int r,
-                                            const Floats& q, const std::array<Floats, kSize>& top, const Floats& s) {
+    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, const Integers& again, int r, const Floats& q,
+                                            const std::array<Floats, kSize>& top, const Floats& s) {
         for (int l = 0; l < W; ++l) {
             if (again[l] >= 0) {
                 continue;

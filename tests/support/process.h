@@ -146,9 +146,9 @@ public:
     // Waits until the program has written nothing for a while: it has taken
     // the keys typed so far.
     void settle();
-    bool job_stopped() const;         // the program is stopped (state T)
-    bool job_in_poll() const;         // the program waits in poll(2), as for an escape sequence's tail
-    void hang_up();                   // closes the terminal, as closing its window does
+    bool job_stopped() const;  // the program is stopped (state T)
+    bool job_in_poll() const;  // the program waits in poll(2), as for an escape sequence's tail
+    void hang_up();            // closes the terminal, as closing its window does
     // The signal of the program's `nth` stop (1 for the first), as the shell
     // hears of it and tells it ("Stopped (tty output)" for SIGTTOU), reading
     // what the program writes meanwhile; 0 when none comes within `seconds`.

@@ -348,8 +348,8 @@ std::string across_fault(const extended_steps::Step& step, int k, int at) {
                 if (bits(got) != bits(expected)) {
                     char line[192];
                     (void)std::snprintf(line, sizeof line,
-                                        "(%a*%a - %a*%a)/q, order %d, matrix %d, cell (%d, %d): %08x, not %08x",
-                                        step.p, step.q, step.r, step.s, k, m, r, i, bits(got), bits(expected));
+                                        "(%a*%a - %a*%a)/q, order %d, matrix %d, cell (%d, %d): %08x, not %08x", step.p,
+                                        step.q, step.r, step.s, k, m, r, i, bits(got), bits(expected));
                     return line;
                 }
             }
@@ -372,8 +372,8 @@ TEST(Lanes, AcrossMatricesTakeTheExactStepInEveryLane) {
             step.s = extended_steps::quieted(step.s);
             for (int k = 2; k <= solver::kMaxOrder; ++k) {
                 for (int at = 0; at + 4 <= solver::lanes::kMatrices; at += 4) {
-                    for (const std::string& what :
-                         {across_fault<2>(step, k, at), across_fault<2>(step, k, at + 2), across_fault<4>(step, k, at)}) {
+                    for (const std::string& what : {across_fault<2>(step, k, at), across_fault<2>(step, k, at + 2),
+                                                    across_fault<4>(step, k, at)}) {
                         if (!what.empty() && reported++ < 5) {
                             ADD_FAILURE() << "kind " << kind << ": " << what;
                         }
