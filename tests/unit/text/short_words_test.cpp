@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,10 +34,18 @@ text::Short read_in_input(std::string_view word, float& value, text::Text& text)
     return text::read_short(text::load_eight(input.data()), word.size(), value, text);
 }
 
+// Where float arithmetic is held wider (the x87's registers, i386), a
+// quotient would round twice: every word is left to the reader there.
+constexpr bool kReadHere = FLT_EVAL_METHOD == 0;
+
 TEST_P(ShortWord, IsLeftToTheReaderOrReadAsIt) {
     const Case& c = GetParam();
     float got = 0.0F;
     text::Text text;
+    if (!kReadHere) {
+        EXPECT_EQ(read_in_input(c.word, got, text), text::Short::other) << c.word;
+        return;
+    }
     EXPECT_EQ(read_in_input(c.word, got, text), c.kind) << c.word;
     float want = 0.0F;
     if (c.kind != text::Short::other) {
