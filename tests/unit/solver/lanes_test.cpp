@@ -234,8 +234,10 @@ TEST_P(SharedElimination, GivesEveryDeterminantAndLeftCellAsDetAlone) {
     if (!solver::has_lanes(lanes)) {
         GTEST_SKIP() << "no " << name(lanes) << " lanes on this processor";
     }
-    // 10^6 systems over the four widths and ten kinds.
-    constexpr int kSystems = 25000;
+    // 10^6 systems over the four widths and ten kinds; under an emulator,
+    // where each costs a hundred times as much, a tenth of them: still
+    // every width and kind, within CI's time.
+    constexpr int kSystems = CRAMER_EMULATED ? 2500 : 25000;
     SystemDraw draw(20270103U + static_cast<std::uint32_t>(kind));
     int reported = 0;
     for (int i = 0; i < kSystems; ++i) {
