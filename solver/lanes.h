@@ -340,7 +340,7 @@ struct Across {
                 Floats p;
                 load(x, r + 1, i + 1, at, p);
                 const Doubles y = (__builtin_convertvector(p, Doubles) * wide_q -
-                                   __builtin_convertvector(top[static_cast<std::size_t>(i + 1)], Doubles) * wide_s) *
+                                   __builtin_convertvector(top[static_cast<std::size_t>(i) + 1], Doubles) * wide_s) *
                                   reciprocal;
                 Integers bits;
                 std::memcpy(&bits, &y, sizeof bits);
@@ -367,13 +367,13 @@ struct Across {
             if (again[l] >= 0) {
                 continue;
             }
-            const auto m = static_cast<std::size_t>(at + l);
+            const auto m = static_cast<std::size_t>(at) + static_cast<std::size_t>(l);
             const double wide_q = q[l];
             const double reciprocal = 1.0 / wide_q;
             for (int i = 1; i < k; ++i) {
                 x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][m] =
-                    One::step(x.cells[static_cast<std::size_t>(r + 1)][static_cast<std::size_t>(i + 1)][m], q[l],
-                              top[static_cast<std::size_t>(i + 1)][l], s[l], wide_q, reciprocal);
+                    One::step(x.cells[static_cast<std::size_t>(r) + 1][static_cast<std::size_t>(i) + 1][m], q[l],
+                              top[static_cast<std::size_t>(i) + 1][l], s[l], wide_q, reciprocal);
             }
         }
     }
