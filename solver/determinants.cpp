@@ -5,12 +5,13 @@
 
 #include "solver/lanes.h"
 #include "solver/shared_elimination.h"
+#include "solver/wide_lanes.h"
 
 namespace solver {
 
 namespace {
 
-using Entry = float (*)(Matrix&, const Vector&, int, Vector&, Matrix&, Matrices*);
+using Entry = wide::Entry;
 
 float on_one(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
     return shared::determinants<lanes::One>(a, b, n, e, c, others);
@@ -26,15 +27,6 @@ float on_eight(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices
     return shared::determinants_across<lanes::Across<4>>(a, b, n, e, c, others);
 }
 
-#if defined(__x86_64__)
-// The same source for AVX2: everything it calls is inlined into it, so
-// only this function holds AVX2 instructions, and only a processor that
-// has them calls it.
-[[gnu::target("avx2")]] float on_eight_avx2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matrices* others) {
-    return shared::determinants_across<lanes::Across<4>>(a, b, n, e, c, others);
-}
-#endif
-
 Entry entry(Lanes lanes) {
     switch (lanes) {
         case Lanes::one:
@@ -44,11 +36,7 @@ Entry entry(Lanes lanes) {
         case Lanes::eight:
             return on_eight;
         case Lanes::eight_avx2:
-#if defined(__x86_64__)
-            return on_eight_avx2;
-#else
-            return nullptr;
-#endif
+            return wide::lanes();
     }
     return nullptr;
 }
@@ -58,24 +46,13 @@ Entry entry(Lanes lanes) {
 // takes 0.92 x its one-lane time with AVX2, and two matrices a vector in
 // SSE2 or four in two SSE2 registers gain nothing over one lane.
 Entry chosen() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) {
-        return on_eight_avx2;
-    }
-#endif
-    return on_one;
+    const Entry wide = wide::lanes();
+    return wide != nullptr ? wide : on_one;
 }
 
 }  // namespace
 
-bool has_lanes(Lanes lanes) {
-#if defined(__x86_64__)
-    if (lanes == Lanes::eight_avx2) {
-        return __builtin_cpu_supports("avx2");
-    }
-#endif
-    return entry(lanes) != nullptr;
-}
+bool has_lanes(Lanes lanes) { return entry(lanes) != nullptr; }
 
 float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c) {
     static const Entry entry_chosen = chosen();
