@@ -47,23 +47,6 @@ constexpr int tab_stop(int column) {
 
 }  // namespace
 
-void keep_row(const text::Text* const* texts, std::size_t count, KeptRow& kept) {
-    constexpr std::size_t kShortText = 7;
-    kept.count = count;
-    kept.short_texts = count <= KeptRow::kMostTexts;
-    if (!kept.short_texts) {
-        return;
-    }
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        kept.starts[i] = static_cast<std::uint8_t>(at);
-        std::memcpy(kept.bytes.data() + at, texts[i]->chars.data(), kShortText + 1);
-        at += texts[i]->size + 1U;
-        kept.short_texts = kept.short_texts && texts[i]->size <= kShortText;
-    }
-    kept.starts[count] = static_cast<std::uint8_t>(at);
-}
-
 Rows::Rows(Console& con, std::size_t most) : con_(con), left_(most) { reopen(); }
 
 Rows::~Rows() {
@@ -92,6 +75,24 @@ void Rows::row_in_general(const text::Text* const* texts, std::size_t count) {
     std::transform(texts, texts + count, copy.begin(), [](const text::Text* t) { return *t; });
     print_row(con_, copy.data(), copy.data() + count);
     reopen();
+}
+
+void Rows::replaced_in_general(const KeptRow& kept, std::size_t index, const text::Text& text) {
+    // A longer text, or a longer row: as print_row lays it out, from a copy.
+    release(room_for_row(kept.count));
+    std::vector<text::Text> copy(kept.texts, kept.texts + kept.count);
+    if (index < kept.count) {
+        copy[index] = text;
+    }
+    print_row(con_, copy.data(), copy.data() + kept.count);
+    reopen();
+}
+
+void Rows::number_to_edge(std::string_view formatted) {
+    // The usual layout writes where the text was formatted: from a copy.
+    text::Text copy;
+    std::copy(formatted.begin(), formatted.end(), copy.chars.begin());
+    line({{copy.chars.data(), formatted.size()}});
 }
 
 bool Rows::line_within_row(std::initializer_list<std::string_view> pieces) {

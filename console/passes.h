@@ -74,16 +74,18 @@ void print_block(Console& con, CachedBlock& block, Print print) {
 // so that the same row with one text replaced is a few copies.
 struct KeptRow {
     static constexpr std::size_t kMostTexts = kWidth / 8 - 1;
-    // The texts with their tabs, and room for a copy of 80 bytes from any
-    // text's start.
-    std::array<char, 8 * kMostTexts + kWidth> bytes{};
+    // The most bytes a row of short texts takes, texts and tabs, and the
+    // most that stand before or after one of its texts.
+    static constexpr std::size_t kShortRow = 8 * kMostTexts;
+    static constexpr std::size_t kAroundText = kShortRow - 8;
+    // The texts with their tabs, and room for a copy of kAroundText bytes
+    // from any text's start.
+    std::array<char, 2 * kShortRow> bytes{};
     std::array<std::uint8_t, kMostTexts + 1> starts{};  // each text's, then the end
+    const text::Text* texts = nullptr;                  // the row's own, for the usual layout
     std::size_t count = 0;
-    bool short_texts = false;  // every text of at most seven characters
+    bool short_texts = false;  // at most kMostTexts texts, each of at most seven characters
 };
-
-// Keeps the row of `count` texts.
-void keep_row(const text::Text* const* texts, std::size_t count, KeptRow& kept);
 
 // Rows of texts and short lines laid out in one pass under one room made,
 // each as print_row, put and printf would lay it out: a screen of
@@ -128,25 +130,65 @@ public:
         row_in_general(texts, count);
     }
 
-    // The kept row with its text at `index` (from 0) replaced by `text`;
-    // `texts` are that row's, for a row that is not a copy.
-    void row_replaced(const KeptRow& kept, std::size_t index, const text::Text& text, const text::Text* const* texts) {
+    // The row of the texts first[0..count), as row() lays it out, kept in
+    // `kept` as well; the texts must stay where they are while it is used.
+    void row_kept(const text::Text* first, std::size_t count, KeptRow& kept) {
         constexpr std::size_t kShortText = 7;
-        if (!kept.short_texts || text.size > kShortText) {
-            row(texts, kept.count);
-            return;
+        kept.texts = first;
+        kept.count = count;
+        kept.short_texts = false;
+        if (count <= KeptRow::kMostTexts) {
+            char* next = next_;
+            *next++ = '\n';
+            std::size_t at = 0;
+            unsigned sizes = 0;  // above kShortText when any is (all are below 16)
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(next + at, first[i].chars.data(), kShortText + 1);
+                std::memcpy(kept.bytes.data() + at, first[i].chars.data(), kShortText + 1);
+                kept.starts[i] = static_cast<std::uint8_t>(at);
+                at += first[i].size + 1U;
+                sizes |= first[i].size;
+            }
+            kept.starts[count] = static_cast<std::uint8_t>(at);
+            if (sizes <= kShortText) {
+                kept.short_texts = true;
+                next_ = next + at;
+                column_ = static_cast<int>(8 * count);
+                return;
+            }
         }
-        char* const next = next_;
-        *next = '\n';
-        const std::size_t start = kept.starts[index];
-        const std::size_t after = kept.starts[index + 1];
-        const std::size_t end = kept.starts[kept.count];
-        std::memcpy(next + 1, kept.bytes.data(), kWidth);
-        std::memcpy(next + 1 + start, text.chars.data(), kShortText + 1);
-        const std::size_t rest = start + text.size + 1;
-        std::memcpy(next + 1 + rest, kept.bytes.data() + after, kWidth);
-        next_ = next + 1 + rest + (end - after);
-        column_ = static_cast<int>(8 * kept.count);
+        replaced_in_general(kept, count, first[0]);  // no text replaced
+    }
+
+    // `count` kept rows one after another, row i with its text at `index`
+    // (from 0) replaced by column[i]. A row of short texts with a short
+    // text put in is three copies: the bytes before the text, the text and
+    // its tab, and the bytes after; its stops need no column, every text
+    // and tab lying within eight bytes.
+    void rows_replaced(const KeptRow* kept, std::size_t count, std::size_t index, const text::Text* column) {
+        constexpr std::size_t kShortText = 7;
+        char* next = next_;
+        for (std::size_t i = 0; i < count; ++i) {
+            const KeptRow& row = kept[i];
+            const text::Text& text = column[i];
+            if (!row.short_texts || text.size > kShortText) {
+                next_ = next;
+                replaced_in_general(row, index, text);
+                next = next_;
+                continue;
+            }
+            const std::size_t start = row.starts[index];
+            const std::size_t after = row.starts[index + 1];
+            const std::size_t end = row.starts[row.count];
+            *next = '\n';
+            std::memcpy(next + 1, row.bytes.data(), KeptRow::kAroundText);
+            std::memcpy(next + 1 + start, text.chars.data(), kShortText + 1);
+            const std::size_t rest = start + text.size + 1;
+            std::memcpy(next + 1 + rest, row.bytes.data() + after, KeptRow::kAroundText);
+            next += 1 + rest + (end - after);
+            column_ = static_cast<int>(8 * row.count);
+        }
+        next_ = next;
     }
 
     // Pieces laid out one after another as put lays out their bytes; a
@@ -176,6 +218,18 @@ public:
         next_ += text.size();
         column_ += static_cast<int>(text.size());
     }
+    // A value's "%g" text, laid out as plain() lays out its characters:
+    // formatted where it goes, so no copy waits on the formatter's stores.
+    // It may write up to text::kNumberText bytes.
+    void number(float v) {
+        const std::string_view text = text::format_g(v, next_);
+        if (column_ + static_cast<int>(text.size()) >= kWidth) {
+            number_to_edge(text);
+            return;
+        }
+        next_ += text.size();
+        column_ += static_cast<int>(text.size());
+    }
     void tab() {
         const int stop = (column_ / 8 + 1) * 8;
         column_ = stop >= kWidth ? 0 : stop;
@@ -184,6 +238,11 @@ public:
 
 private:
     void row_in_general(const text::Text* const* texts, std::size_t count);
+    // The kept row with its text at `index` replaced by `text`, from the
+    // row's own texts (with `index` past them, the row as it is).
+    void replaced_in_general(const KeptRow& kept, std::size_t index, const text::Text& text);
+    // A number's text, formatted at next_, that reaches the edge.
+    void number_to_edge(std::string_view formatted);
     // The line written when it reaches no edge; false, nothing written, else.
     bool line_within_row(std::initializer_list<std::string_view> pieces);
     // Hands the output to the usual layout for a part that may write up to

@@ -64,14 +64,6 @@ void solve_in_one_pass(Console& con, System& s) {
     s.l = solver::determinants(a, b, n, s.e, s.c);
     const solver::Verdict verdict = solver::verdict(s.l, s.e, n, s.m, b);
 
-    // Each row of A as pointers to its texts; A[k]'s is that with column k
-    // pointing into B's.
-    std::array<std::array<const text::Text*, solver::kSize>, solver::kSize> rows{};
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
-            rows[i][j] = &s.shown_a[i][j];
-        }
-    }
     // The headings of the A[k] and the starts of the answer lines.
     static constexpr std::array<std::string_view, solver::kSize> kHeadings = {"",
                                                                               "\n\nMatrix A[1]:\n",
@@ -89,18 +81,13 @@ void solve_in_one_pass(Console& con, System& s) {
     Rows out(con,
              columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
     // A's rows, kept: each row of A[k] is a copy with one text replaced.
-    std::array<console::KeptRow, solver::kSize> kept;
-    for (int i = 1; i <= n; ++i) {
-        console::keep_row(&rows[i][1], columns, kept[i]);
-        out.row(&rows[i][1], columns);
+    console::KeptRow* const kept = &s.kept_rows[1];
+    for (std::size_t i = 0; i < columns; ++i) {
+        out.row_kept(&s.shown_a[i + 1][1], columns, kept[i]);
     }
     for (int k = 1; k <= n; ++k) {
         out.lines(kHeadings[static_cast<std::size_t>(k)]);
-        for (int i = 1; i <= n; ++i) {
-            rows[i][k] = &s.shown_b[i];
-            out.row_replaced(kept[i], static_cast<std::size_t>(k - 1), s.shown_b[i], &rows[i][1]);
-            rows[i][k] = &s.shown_a[i][k];
-        }
+        out.rows_replaced(kept, columns, static_cast<std::size_t>(k - 1), &s.shown_b[1]);
     }
     switch (verdict) {
         case solver::Verdict::unique: {
@@ -109,18 +96,14 @@ void solve_in_one_pass(Console& con, System& s) {
             out.lines("\n\nYour answer is here\n");
             for (int i = 1; i <= n; ++i) {
                 s.x[i] = solver::quotient(s.e[i], s.l);
-                text::Text e_text;
-                text::Text x_text;
-                text::format_text(s.e[i], e_text);
-                text::format_text(s.x[i], x_text);
                 out.lines(kAnswers[static_cast<std::size_t>(i)]);
                 out.tab();
-                out.plain(e_text.view());
+                out.number(s.e[i]);
                 out.plain("/");
                 out.plain(l_text.view());
                 out.plain("=");
                 out.tab();
-                out.plain(x_text.view());
+                out.number(s.x[i]);
             }
             out.lines("\n");
             break;

@@ -37,6 +37,9 @@ struct System {
     TextRow shown_b{};
     TextMatrix shown_c{};  // of A[k]
     Prompts prompts{};
+    // In a pipe: A's rows as last laid out, each row of an A[k] a copy with
+    // one text replaced.
+    std::array<console::KeptRow, solver::kSize> kept_rows{};
     // In a pipe: the entry's prompts and headings of each order, the
     // heading of a pass and the menu, each as first laid out.
     std::array<console::CachedBlock, solver::kSize> entry{};

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -62,7 +65,10 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
                 text += word;
                 text += "\nMatrix A[1]:\n";
                 text += word;
-                switch (random() % 4) {
+                // Texts of one to twelve characters, and a zero and an infinity.
+                static constexpr std::array<float, 6> kValues = {7.0F, -0.5F, 1.25e-5F, -3.40282e38F, 0.0F,
+                                                                 -std::numeric_limits<float>::infinity()};
+                switch (random() % 5) {
                     case 0:
                         rows.row(pointers.data(), count);
                         console::print_row(usual, texts.data(), texts.data() + count);
@@ -79,10 +85,17 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
                         console::put(usual, word);
                         console::put(usual, "\t");
                         break;
-                    default:
+                    case 3:
                         rows.lines(text);
                         console::put(usual, text);
                         break;
+                    default: {
+                        const float value = kValues.at(random() % kValues.size());
+                        rows.number(value);
+                        char formatted[text::kNumberText];
+                        console::put(usual, text::format_g(value, formatted));
+                        break;
+                    }
                 }
             }
         }
@@ -91,32 +104,77 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
     }
 }
 
-TEST(Rows, AKeptRowWithATextReplacedLaysOutAsThatRowDoes) {
+// Rows kept as laid out, then laid out again with the text at one index
+// replaced in each, against print_row of the same texts from the same column.
+std::string kept_and_replaced(const std::vector<std::vector<text::Text>>& rows, std::size_t index,
+                              const std::vector<text::Text>& column, int before, bool fast) {
+    Console con = after_column(before);
+    if (fast) {
+        std::vector<console::KeptRow> kept(rows.size());
+        console::Rows out(con, 2 * rows.size() * console::Rows::room_for_row(rows.front().size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            out.row_kept(rows[r].data(), rows[r].size(), kept[r]);
+        }
+        out.rows_replaced(kept.data(), kept.size(), index, column.data());
+    } else {
+        for (const std::vector<text::Text>& row : rows) {
+            console::print_row(con, row.data(), row.data() + row.size());
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::vector<text::Text> replaced = rows[r];
+            replaced[index] = column[r];
+            console::print_row(con, replaced.data(), replaced.data() + replaced.size());
+        }
+    }
+    return std::string(console::output(con)) + "|column " + std::to_string(con.out.column);
+}
+
+TEST(Rows, KeptRowsWithATextReplacedLayOutAsThoseRowsDo) {
     std::mt19937 random(11);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same rows every run
     for (int trial = 0; trial < 400; ++trial) {
         const std::size_t count = 1 + random() % 9;
-        const std::vector<text::Text> texts = random_texts(random, count);
-        std::vector<const text::Text*> pointers(count);
-        std::transform(texts.begin(), texts.end(), pointers.begin(), [](const text::Text& t) { return &t; });
-        console::KeptRow kept;
-        console::keep_row(pointers.data(), count, kept);
-        const std::size_t index = random() % count;
-        const text::Text other = random_texts(random, 1).front();
-        pointers[index] = &other;
-        std::vector<text::Text> replaced = texts;
-        replaced[index] = other;
-
-        // A row starts with its line end, whatever the column before.
-        Console fast = after_column(static_cast<int>(random() % 80));
-        Console usual = console::in_memory("");
-        const std::size_t before = console::output(fast).size();
-        {
-            console::Rows rows(fast, console::Rows::room_for_row(count));
-            rows.row_replaced(kept, index, other, pointers.data());
+        std::vector<std::vector<text::Text>> rows(1 + random() % 3);
+        for (std::vector<text::Text>& row : rows) {
+            row = random_texts(random, count);
         }
-        console::print_row(usual, replaced.data(), replaced.data() + count);
-        ASSERT_EQ(console::output(fast).substr(before), console::output(usual)) << "trial " << trial;
-        ASSERT_EQ(fast.out.column, usual.out.column) << "trial " << trial;
+        const std::vector<text::Text> column = random_texts(random, rows.size());
+        const std::size_t index = random() % count;
+        const int before = static_cast<int>(random() % 80);
+        ASSERT_EQ(kept_and_replaced(rows, index, column, before, true),
+                  kept_and_replaced(rows, index, column, before, false))
+            << "trial " << trial;
+    }
+}
+
+TEST(Rows, KeptRowsAtTheEdgesOfTheirCopies) {
+    const std::string seven(7, '7');
+    const std::string eight(8, '8');
+    const std::string twelve(12, 'c');
+    struct Case {
+        const char* what;
+        std::vector<std::string> row;
+        std::size_t index;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"nine texts of seven, the first replaced", std::vector<std::string>(9, seven), 0, "x"},
+        {"nine texts of seven, the last replaced", std::vector<std::string>(9, seven), 8, seven},
+        {"one text of one", {"1"}, 0, seven},
+        {"a text of eight put in", std::vector<std::string>(9, "1"), 4, eight},
+        {"a text of eight kept beside the one replaced", {"1", eight, "2"}, 0, "3"},
+        {"a row of long texts reaching the edge", std::vector<std::string>(9, twelve), 3, "4"},
+        {"short texts with a long one put in, reaching the edge", std::vector<std::string>(9, seven), 8, twelve},
+    };
+    for (const Case& c : cases) {
+        std::vector<text::Text> row;
+        std::transform(c.row.begin(), c.row.end(), std::back_inserter(row), text_of);
+        const std::vector<std::vector<text::Text>> rows = {row, row};
+        const std::vector<text::Text> column = {text_of(c.text), text_of("5")};
+        for (const int before : {0, 79}) {
+            EXPECT_EQ(kept_and_replaced(rows, c.index, column, before, true),
+                      kept_and_replaced(rows, c.index, column, before, false))
+                << c.what << ", from column " << before;
+        }
     }
 }
 
