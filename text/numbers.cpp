@@ -220,7 +220,9 @@ void store(char* at, std::uint64_t word) {
 
 // The six digits of |v| rounded half to even, with its decimal exponent.
 // The usual values (10^-12 to 10^6) take one 64-bit product and a shift,
-// rounded without a branch; the rest go through scale().
+// those up to 10^24 one 64-bit quotient, each rounded without a branch (a
+// branch on the remainder goes either way at random); the rest go through
+// scale().
 struct Digits {
     std::uint32_t digits = 0;
     int exponent = 0;
@@ -247,6 +249,19 @@ Digits six_digits(std::uint32_t magnitude) {
         const std::uint64_t rest = n & ((std::uint64_t{1} << s) - 1);
         // Up when the rest is past one half, or at it with an odd digit.
         const std::uint64_t up = rest + (whole & 1U) > (std::uint64_t{1} << (s - 1)) ? 1 : 0;
+        digits = static_cast<std::uint32_t>(whole + up);
+    } else if (k < 0 && k >= -18) {
+        // 10^6 up to 10^24, the determinants a session shows: m·2^t / 5^q
+        // as scale() divides it (below 2^62), the divisor shifted where
+        // t < 0, rounded as above without a branch on the remainder.
+        const int q = -k;
+        const int t = f.e - q;
+        const std::uint64_t n = std::uint64_t{f.m} << (t > 0 ? t : 0);
+        const std::uint64_t divisor = low_half(kPowersOfFive[q]) << (t < 0 ? -t : 0);
+        const std::uint64_t whole = n / divisor;
+        const std::uint64_t rest = n % divisor;
+        // Up when twice the rest is past the divisor, or at it with an odd digit.
+        const std::uint64_t up = rest + (whole & 1U) > divisor - rest ? 1 : 0;
         digits = static_cast<std::uint32_t>(whole + up);
     } else {
         digits = rounded(f.m, f.e, k);

@@ -133,6 +133,14 @@ TEST(FormatG, TheEndsOfTheRange) {
         {0x00800000U, "1.17549e-38"},   // the smallest normal
         {0x007FFFFFU, "1.17549e-38"},   // the largest subnormal
         {0x00000001U, "1.4013e-45"},    // the smallest subnormal
+        // The ends of the values whose digits are one 64-bit quotient
+        // (10^6 up to 10^24), and past them, where that dividend would not
+        // fit in 64 bits.
+        {0x4B18967FU, "1e+07"},  // 9999999
+        {0x6753C21BU, "1e+24"},  // 9.99999942e+23, carried into a seventh digit
+        {0x6904594DU, "9.99999e+24"},
+        {0x69045951U, "1e+25"},  // 9.99999956e+24
+        {0x69045952U, "1e+25"},  // 10^25 up
         {0x80000002U, "-2.8026e-45"},  {0x80000000U, "0"},    {0x7F800000U, "+INF"},
         {0xFF800000U, "-INF"},         {0x7FC00000U, "+NAN"}, {0xFFC00001U, "-NAN"},
     };
