@@ -87,6 +87,33 @@ struct KeptRow {
     bool short_texts = false;  // at most kMostTexts texts, each of at most seven characters
 };
 
+// A short piece of output that starts with a line end, made once: its
+// bytes in a fixed copy's room and the column it leaves, its tabs gone to
+// their stops (none can reach the edge).
+struct LineStart {
+    static constexpr std::size_t kMost = 32;
+    std::array<char, kMost> bytes{};
+    std::uint8_t size = 0;
+    std::uint8_t column = 0;
+};
+
+// The piece of `text`, which must start with a line end and be shorter
+// than LineStart::kMost; otherwise none (size 0, written as nothing).
+constexpr LineStart line_start(std::string_view text) {
+    LineStart line;
+    if (text.empty() || text.front() != '\n' || text.size() >= LineStart::kMost) {
+        return line;
+    }
+    int column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        line.bytes[i] = text[i];
+        column = text[i] == '\n' ? 0 : text[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    }
+    line.size = static_cast<std::uint8_t>(text.size());
+    line.column = static_cast<std::uint8_t>(column);
+    return line;
+}
+
 // Rows of texts and short lines laid out in one pass under one room made,
 // each as print_row, put and printf would lay it out: a screen of
 // matrices and answers. Nothing is flushed until it ends. The usual cases
@@ -105,6 +132,8 @@ public:
         return 1 + std::max<std::size_t>(count * 2 * text::kTextBytes, 8 * KeptRow::kMostTexts + kWidth);
     }
     static constexpr std::size_t room_for_line(std::size_t size) { return 2 * size + 2; }
+    // lines(LineStart) writes LineStart::kMost, plain(Text) text::kTextBytes
+    // and number() text::kNumberText, past the bytes they lay out.
 
     // A line end, then each text with its tab: print_row of the texts.
     // From a line's start, up to nine texts of at most seven characters
@@ -207,6 +236,13 @@ public:
         column_ = static_cast<int>(text.size() - 1 - text.rfind('\n'));
     }
 
+    // A piece made by line_start: one copy of its room, whatever its size.
+    void lines(const LineStart& line) {
+        std::memcpy(next_, line.bytes.data(), LineStart::kMost);
+        next_ += line.size;
+        column_ = line.size != 0 ? line.column : column_;
+    }
+
     // Characters that are neither tabs nor line ends (a number's text),
     // copied whole while they end before the edge; and a tab.
     void plain(std::string_view text) {
@@ -217,6 +253,17 @@ public:
         std::memcpy(next_, text.data(), text.size());
         next_ += text.size();
         column_ += static_cast<int>(text.size());
+    }
+    // A value's text made before, as plain() lays out its characters: a
+    // copy of text::kTextBytes, whatever its size.
+    void plain(const text::Text& text) {
+        if (column_ + text.size >= kWidth) {
+            line({text.view()});
+            return;
+        }
+        std::memcpy(next_, text.chars.data(), text::kTextBytes);
+        next_ += text.size;
+        column_ += text.size;
     }
     // A value's "%g" text, laid out as plain() lays out its characters:
     // formatted where it goes, so no copy waits on the formatter's stores.

@@ -64,19 +64,21 @@ void solve_in_one_pass(Console& con, System& s) {
     s.l = solver::determinants(a, b, n, s.e, s.c);
     const solver::Verdict verdict = solver::verdict(s.l, s.e, n, s.m, b);
 
-    // The headings of the A[k] and the starts of the answer lines.
-    static constexpr std::array<std::string_view, solver::kSize> kHeadings = {"",
-                                                                              "\n\nMatrix A[1]:\n",
-                                                                              "\n\nMatrix A[2]:\n",
-                                                                              "\n\nMatrix A[3]:\n",
-                                                                              "\n\nMatrix A[4]:\n",
-                                                                              "\n\nMatrix A[5]:\n",
-                                                                              "\n\nMatrix A[6]:\n",
-                                                                              "\n\nMatrix A[7]:\n",
-                                                                              "\n\nMatrix A[8]:\n",
-                                                                              "\n\nMatrix A[9]:\n"};
-    static constexpr std::array<std::string_view, solver::kSize> kAnswers = {
-        "", "\nx[1]=", "\nx[2]=", "\nx[3]=", "\nx[4]=", "\nx[5]=", "\nx[6]=", "\nx[7]=", "\nx[8]=", "\nx[9]="};
+    // The headings of the A[k] and the starts of the answer lines, to the
+    // tab before e[k].
+    using console::line_start;
+    static constexpr std::array<console::LineStart, solver::kSize> kHeadings = {
+        console::LineStart{},           line_start("\n\nMatrix A[1]:\n"), line_start("\n\nMatrix A[2]:\n"),
+        line_start("\n\nMatrix A[3]:\n"), line_start("\n\nMatrix A[4]:\n"), line_start("\n\nMatrix A[5]:\n"),
+        line_start("\n\nMatrix A[6]:\n"), line_start("\n\nMatrix A[7]:\n"), line_start("\n\nMatrix A[8]:\n"),
+        line_start("\n\nMatrix A[9]:\n")};
+    static constexpr std::array<console::LineStart, solver::kSize> kAnswers = {
+        console::LineStart{},     line_start("\nx[1]=\t"), line_start("\nx[2]=\t"), line_start("\nx[3]=\t"),
+        line_start("\nx[4]=\t"), line_start("\nx[5]=\t"), line_start("\nx[6]=\t"), line_start("\nx[7]=\t"),
+        line_start("\nx[8]=\t"), line_start("\nx[9]=\t")};
+    static constexpr console::LineStart kAnswerHeading = line_start("\n\nYour answer is here\n");
+    static_assert(kAnswers[9].column == 8 && kAnswerHeading.size == 22 && kHeadings[9].size == 15);
+    // An answer line: 52 bytes at most, and 32 written past them.
     constexpr std::size_t kLongestLine = 64;
     Rows out(con,
              columns * (columns + 1) * Rows::room_for_row(columns) + (columns + 3) * Rows::room_for_line(kLongestLine));
@@ -93,26 +95,28 @@ void solve_in_one_pass(Console& con, System& s) {
         case solver::Verdict::unique: {
             text::Text l_text;  // on every line
             text::format_text(s.l, l_text);
-            out.lines("\n\nYour answer is here\n");
+            out.lines(kAnswerHeading);
             for (int i = 1; i <= n; ++i) {
                 s.x[i] = solver::quotient(s.e[i], s.l);
                 out.lines(kAnswers[static_cast<std::size_t>(i)]);
-                out.tab();
                 out.number(s.e[i]);
                 out.plain("/");
-                out.plain(l_text.view());
+                out.plain(l_text);
                 out.plain("=");
                 out.tab();
                 out.number(s.x[i]);
             }
-            out.lines("\n");
+            static constexpr console::LineStart kEnd = line_start("\n");
+            out.lines(kEnd);
             break;
         }
         case solver::Verdict::no_root:
-            out.lines("\n\nNo root\n");
+            static constexpr console::LineStart kNoRoot = line_start("\n\nNo root\n");
+            out.lines(kNoRoot);
             break;
         case solver::Verdict::many_root:
-            out.lines("\n\nMany root\n");
+            static constexpr console::LineStart kManyRoot = line_start("\n\nMany root\n");
+            out.lines(kManyRoot);
             break;
     }
 }

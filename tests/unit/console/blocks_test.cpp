@@ -68,7 +68,7 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
                 // Texts of one to twelve characters, and a zero and an infinity.
                 static constexpr std::array<float, 6> kValues = {7.0F, -0.5F, 1.25e-5F, -3.40282e38F, 0.0F,
                                                                  -std::numeric_limits<float>::infinity()};
-                switch (random() % 5) {
+                switch (random() % 6) {
                     case 0:
                         rows.row(pointers.data(), count);
                         console::print_row(usual, texts.data(), texts.data() + count);
@@ -88,6 +88,10 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
                     case 3:
                         rows.lines(text);
                         console::put(usual, text);
+                        break;
+                    case 4:
+                        rows.plain(text_of(word));
+                        console::put(usual, word);
                         break;
                     default: {
                         const float value = kValues.at(random() % kValues.size());
@@ -174,6 +178,38 @@ TEST(Rows, KeptRowsAtTheEdgesOfTheirCopies) {
             EXPECT_EQ(kept_and_replaced(rows, c.index, column, before, true),
                       kept_and_replaced(rows, c.index, column, before, false))
                 << c.what << ", from column " << before;
+        }
+    }
+}
+
+TEST(Rows, LineStartsLayOutAsPutDoes) {
+    const std::string longest = "\n" + std::string(console::LineStart::kMost - 2, 'x');
+    const struct {
+        std::string text;
+        bool made;
+    } cases[] = {
+        {"\n", true},
+        {"\nx[9]=\t", true},
+        {"\n\nYour answer is here\n", true},
+        {"\n\t\t\t\tx", true},
+        {longest, true},
+        {longest + "x", false},  // too long: none
+        {"x\n", false},          // no line end first: none
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const console::LineStart line = console::line_start(c.text);
+        EXPECT_EQ(line.size != 0, c.made) << c.text;
+        for (const int before : {0, 79}) {
+            Console fast = after_column(before);
+            Console usual = after_column(before);
+            {
+                console::Rows rows(fast, console::LineStart::kMost);
+                rows.lines(line);
+            }
+            console::put(usual, c.made ? c.text : "");
+            EXPECT_EQ(console::output(fast), console::output(usual)) << c.text << ", from column " << before;
+            EXPECT_EQ(fast.out.column, usual.out.column) << c.text << ", from column " << before;
         }
     }
 }
