@@ -67,13 +67,18 @@ void solve_in_one_pass(Console& con, System& s) {
     // The headings of the A[k] and the starts of the answer lines, to the
     // tab before e[k].
     using console::line_start;
-    static constexpr std::array<console::LineStart, solver::kSize> kHeadings = {
-        console::LineStart{},           line_start("\n\nMatrix A[1]:\n"), line_start("\n\nMatrix A[2]:\n"),
-        line_start("\n\nMatrix A[3]:\n"), line_start("\n\nMatrix A[4]:\n"), line_start("\n\nMatrix A[5]:\n"),
-        line_start("\n\nMatrix A[6]:\n"), line_start("\n\nMatrix A[7]:\n"), line_start("\n\nMatrix A[8]:\n"),
-        line_start("\n\nMatrix A[9]:\n")};
+    static constexpr std::array<console::LineStart, solver::kSize> kHeadings = {console::LineStart{},
+                                                                                line_start("\n\nMatrix A[1]:\n"),
+                                                                                line_start("\n\nMatrix A[2]:\n"),
+                                                                                line_start("\n\nMatrix A[3]:\n"),
+                                                                                line_start("\n\nMatrix A[4]:\n"),
+                                                                                line_start("\n\nMatrix A[5]:\n"),
+                                                                                line_start("\n\nMatrix A[6]:\n"),
+                                                                                line_start("\n\nMatrix A[7]:\n"),
+                                                                                line_start("\n\nMatrix A[8]:\n"),
+                                                                                line_start("\n\nMatrix A[9]:\n")};
     static constexpr std::array<console::LineStart, solver::kSize> kAnswers = {
-        console::LineStart{},     line_start("\nx[1]=\t"), line_start("\nx[2]=\t"), line_start("\nx[3]=\t"),
+        console::LineStart{},    line_start("\nx[1]=\t"), line_start("\nx[2]=\t"), line_start("\nx[3]=\t"),
         line_start("\nx[4]=\t"), line_start("\nx[5]=\t"), line_start("\nx[6]=\t"), line_start("\nx[7]=\t"),
         line_start("\nx[8]=\t"), line_start("\nx[9]=\t")};
     static constexpr console::LineStart kAnswerHeading = line_start("\n\nYour answer is here\n");

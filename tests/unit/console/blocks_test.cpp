@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -66,8 +66,8 @@ TEST(Rows, RowsAndLinesLayOutAsPrintRowAndPutDo) {
                 text += "\nMatrix A[1]:\n";
                 text += word;
                 // Texts of one to twelve characters, and a zero and an infinity.
-                static constexpr std::array<float, 6> kValues = {7.0F, -0.5F, 1.25e-5F, -3.40282e38F, 0.0F,
-                                                                 -std::numeric_limits<float>::infinity()};
+                static constexpr std::array<float, 6> kValues = {
+                    7.0F, -0.5F, 1.25e-5F, -3.40282e38F, 0.0F, -std::numeric_limits<float>::infinity()};
                 switch (random() % 6) {
                     case 0:
                         rows.row(pointers.data(), count);
@@ -188,13 +188,9 @@ TEST(Rows, LineStartsLayOutAsPutDoes) {
         std::string text;
         bool made;
     } cases[] = {
-        {"\n", true},
-        {"\nx[9]=\t", true},
-        {"\n\nYour answer is here\n", true},
-        {"\n\t\t\t\tx", true},
-        {longest, true},
-        {longest + "x", false},  // too long: none
-        {"x\n", false},          // no line end first: none
+        {"\n", true},          {"\nx[9]=\t", true}, {"\n\nYour answer is here\n", true},
+        {"\n\t\t\t\tx", true}, {longest, true},     {longest + "x", false},  // too long: none
+        {"x\n", false},                                                      // no line end first: none
         {"", false},
     };
     for (const auto& c : cases) {

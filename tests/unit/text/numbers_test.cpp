@@ -141,8 +141,12 @@ TEST(FormatG, TheEndsOfTheRange) {
         {0x6904594DU, "9.99999e+24"},
         {0x69045951U, "1e+25"},  // 9.99999956e+24
         {0x69045952U, "1e+25"},  // 10^25 up
-        {0x80000002U, "-2.8026e-45"},  {0x80000000U, "0"},    {0x7F800000U, "+INF"},
-        {0xFF800000U, "-INF"},         {0x7FC00000U, "+NAN"}, {0xFFC00001U, "-NAN"},
+        {0x80000002U, "-2.8026e-45"},
+        {0x80000000U, "0"},
+        {0x7F800000U, "+INF"},
+        {0xFF800000U, "-INF"},
+        {0x7FC00000U, "+NAN"},
+        {0xFFC00001U, "-NAN"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(g(from_bits(c.bits)), c.text) << c.text;
