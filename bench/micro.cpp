@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,28 @@ void format_one_value(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(format_one_value);
+
+// Only the values the program computes: the determinants (about 10^7 to
+// 10^11 in a session) and the quotients, the texts a pass formats after
+// its words.
+void format_computed_value(benchmark::State& state) {
+    const std::vector<float> all = session_values();
+    constexpr std::size_t kPerSystem = 9 * 9 * 10 + 3 * 9;  // A, the A[k], then e, det A and x
+    std::vector<float> values;
+    for (std::size_t at = 0; at + kPerSystem <= all.size(); at += kPerSystem) {
+        values.insert(values.end(), all.begin() + static_cast<std::ptrdiff_t>(at + 9 * 9 * 10),
+                      all.begin() + static_cast<std::ptrdiff_t>(at + kPerSystem));
+    }
+    char buffer[text::kNumberText];
+    for (auto _ : state) {
+        for (const float v : values) {
+            benchmark::DoNotOptimize(text::format_g(v, buffer));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(format_computed_value);
 
 // The same with std::to_chars(v, general, 6).
 void format_one_value_to_chars(benchmark::State& state) {
