@@ -198,24 +198,24 @@ public:
         constexpr std::size_t kShortText = 7;
         char* next = next_;
         for (std::size_t i = 0; i < count; ++i) {
-            const KeptRow& row = kept[i];
+            const KeptRow& kept_row = kept[i];
             const text::Text& text = column[i];
-            if (!row.short_texts || text.size > kShortText) {
+            if (!kept_row.short_texts || text.size > kShortText) {
                 next_ = next;
-                replaced_in_general(row, index, text);
+                replaced_in_general(kept_row, index, text);
                 next = next_;
                 continue;
             }
-            const std::size_t start = row.starts[index];
-            const std::size_t after = row.starts[index + 1];
-            const std::size_t end = row.starts[row.count];
+            const std::size_t start = kept_row.starts[index];
+            const std::size_t after = kept_row.starts[index + 1];
+            const std::size_t end = kept_row.starts[kept_row.count];
             *next = '\n';
-            std::memcpy(next + 1, row.bytes.data(), KeptRow::kAroundText);
+            std::memcpy(next + 1, kept_row.bytes.data(), KeptRow::kAroundText);
             std::memcpy(next + 1 + start, text.chars.data(), kShortText + 1);
             const std::size_t rest = start + text.size + 1;
-            std::memcpy(next + 1 + rest, row.bytes.data() + after, KeptRow::kAroundText);
+            std::memcpy(next + 1 + rest, kept_row.bytes.data() + after, KeptRow::kAroundText);
             next += 1 + rest + (end - after);
-            column_ = static_cast<int>(8 * row.count);
+            column_ = static_cast<int>(8 * kept_row.count);
         }
         next_ = next;
     }
