@@ -212,10 +212,12 @@ CROSS_TESTS ?=
 cross_suite = $(shell awk -v a='$(1)' '$$1 == a { print $$5 }' $(CROSS_TABLE))
 cross_known = @$(if $(filter $(ARCH),$(CROSS_ARCHES)),:,echo "make $@: ARCH=$(ARCH) is none of $(CROSS_ARCHES)" >&2; exit 1)
 
+# More options for a new cross build tree's configuration.
+CROSS_CMAKE_FLAGS ?=
 cross:
 	$(cross_known)
 	@$(call configure_tree,$(CROSS_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake -DCRAMER_ARCH=$(ARCH) \
-	  -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer)
+	  -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer $(CROSS_CMAKE_FLAGS))
 	$(CMAKE) --build $(CROSS_BUILD) -j $(JOBS) --target cramer
 
 test-cross: cross program
