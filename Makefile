@@ -207,19 +207,23 @@ CROSS_BUILD = $(call cross_build,$(ARCH))
 # What the short set leaves out: the pseudo-terminal's tests, the hostile
 # inputs and the signals.
 CROSS_SHORT_EXCLUDE = '^(AtATerminal|ThroughAPipe|HugeInput|Signals|OrderWords)\.'
+# A ctest regular expression, where only those tests are to run.
+CROSS_TESTS ?=
 cross_suite = $(shell awk -v a='$(1)' '$$1 == a { print $$5 }' $(CROSS_TABLE))
 cross_known = @$(if $(filter $(ARCH),$(CROSS_ARCHES)),:,echo "make $@: ARCH=$(ARCH) is none of $(CROSS_ARCHES)" >&2; exit 1)
 
+# More options for a new cross build tree's configuration.
+CROSS_CMAKE_FLAGS ?=
 cross:
 	$(cross_known)
 	@$(call configure_tree,$(CROSS_BUILD),-DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake -DCRAMER_ARCH=$(ARCH) \
-	  -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer)
+	  -DCRAMER_REFERENCE_PROGRAM=$(abspath $(BUILD))/cramer $(CROSS_CMAKE_FLAGS))
 	$(CMAKE) --build $(CROSS_BUILD) -j $(JOBS) --target cramer
 
 test-cross: cross program
 	$(CMAKE) --build $(CROSS_BUILD) -j $(JOBS)
 	ctest --test-dir $(CROSS_BUILD) --output-on-failure -j $(JOBS) \
-	  $(if $(filter short,$(call cross_suite,$(ARCH))),-E $(CROSS_SHORT_EXCLUDE))
+	  $(if $(filter short,$(call cross_suite,$(ARCH))),-E $(CROSS_SHORT_EXCLUDE)) $(if $(CROSS_TESTS),-R '$(CROSS_TESTS)')
 
 # Every one of them, one after the other.
 test-arches: program

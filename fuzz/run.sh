@@ -39,9 +39,33 @@ fuzz() {
     || test "${PIPESTATUS[0]}" -eq 0
 }
 
-fuzz dialogue_fuzz "$FUZZ_MAX_LEN" -dict=fuzz/dialogue.dict fuzz/corpus
-fuzz session_fuzz "$FUZZ_SESSION_MAX_LEN" fuzz/session_corpus
-fuzz numbers_fuzz "$FUZZ_MAX_LEN" -dict=fuzz/numbers.dict fuzz/numbers_corpus
+# Two runs at once where there are two cores, each still for its
+# FUZZ_SECONDS; their summaries are shown one after the other.
+at_once() {
+  if [ "$JOBS" -lt 2 ]; then
+    "$1" && "$2"
+    return
+  fi
+  local one two status_one=0 status_two=0 pid_one pid_two
+  one=$(mktemp)
+  two=$(mktemp)
+  "$1" >"$one" 2>&1 &
+  pid_one=$!
+  "$2" >"$two" 2>&1 &
+  pid_two=$!
+  wait "$pid_one" || status_one=$?
+  wait "$pid_two" || status_two=$?
+  cat "$one" "$two"
+  rm -f "$one" "$two"
+  [ "$status_one" -eq 0 ] && [ "$status_two" -eq 0 ]
+}
+
+fuzz_dialogue() { fuzz dialogue_fuzz "$FUZZ_MAX_LEN" -dict=fuzz/dialogue.dict fuzz/corpus; }
+fuzz_session() { fuzz session_fuzz "$FUZZ_SESSION_MAX_LEN" fuzz/session_corpus; }
+fuzz_numbers() { fuzz numbers_fuzz "$FUZZ_MAX_LEN" -dict=fuzz/numbers.dict fuzz/numbers_corpus; }
+fuzz_editor() { fuzz editor_fuzz "$FUZZ_EDITOR_MAX_LEN" fuzz/editor_corpus; }
+
+at_once fuzz_dialogue fuzz_session
 
 # The corpus the fuzzer mutates, its seeds and what it kept, replayed alone,
 # must hold order-9 systems of every verdict. What a short run keeps varies
@@ -53,4 +77,4 @@ printf '%s\n' "$FUZZ_BUILD/fuzz/session_fuzz -runs=0 $FUZZ_BUILD/corpus/session_
 grep -Eq '^orders: order 9: [1-9][0-9]* answers, [1-9][0-9]* No root, [1-9][0-9]* Many root' \
   "$FUZZ_BUILD/session_orders.txt" || { echo 'make fuzz: the session corpus lacks an order-9 verdict'; exit 1; }
 
-fuzz editor_fuzz "$FUZZ_EDITOR_MAX_LEN" fuzz/editor_corpus
+at_once fuzz_numbers fuzz_editor

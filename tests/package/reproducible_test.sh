@@ -27,10 +27,11 @@ copy() {
   fi
 }
 
-# build SOURCE BUILD_TREE UMASK TZ LC_ALL: the .deb, as make package makes it.
+# build SOURCE BUILD_TREE UMASK TZ LC_ALL: the .deb, as make package makes
+# it, in a tree without the tests (cpack builds every target first).
 build() {
   (umask "$3" && cd "$1" && unset SOURCE_DATE_EPOCH && TZ="$4" && LC_ALL="$5" && export TZ LC_ALL \
-    && if [ -n "$arch" ]; then make_alone package ARCH="$arch" CROSS_BUILD="$2" JOBS=2; \
+    && if [ -n "$arch" ]; then make_alone package ARCH="$arch" CROSS_BUILD="$2" CROSS_CMAKE_FLAGS=-DBUILD_TESTING=OFF JOBS=2; \
        else cmake -S . -B "$2" -DBUILD_TESTING=OFF && make_alone package BUILD="$2" JOBS=2; fi) \
     >"$scratch/log" 2>&1 || { cat "$scratch/log" >&2; fail "building in $1 failed"; }
   ls "$2"/*.deb

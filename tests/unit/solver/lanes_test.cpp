@@ -329,41 +329,55 @@ TEST(Lanes, GiveTheExactStepsBitsOnEveryKindOfStep) {
 // matrix of each group, that step the subnormal tie above and the kinds of
 // steps the extended arithmetic must get right: every cell the block makes,
 // in every lane, the exact step's bits.
-template <int W>
-std::string across_fault(const extended_steps::Step& step, int k, int at) {
-    solver::lanes::SideBySide x{};
-    for (int m = at; m < at + W; ++m) {
-        const auto l = static_cast<std::size_t>(m);
-        for (std::size_t r = 1; r < solver::kSize; ++r) {
-            for (std::size_t i = 1; i < solver::kSize; ++i) {
-                x.cells[r][i][l] = r == 1 ? (i == 1 ? step.q : step.r) : (i == 1 ? step.s : step.p);
-            }
+//
+// The step's operands in every cell of every matrix: q and r in the top
+// row, s and p below it.
+float operand(const extended_steps::Step& step, std::size_t r, std::size_t i) {
+    return r == 1 ? (i == 1 ? step.q : step.r) : (i == 1 ? step.s : step.p);
+}
+
+void fill(solver::lanes::SideBySide& x, const extended_steps::Step& step) {
+    for (std::size_t r = 1; r < solver::kSize; ++r) {
+        for (std::size_t i = 1; i < solver::kSize; ++i) {
+            x.cells[r][i].fill(operand(step, r, i));
         }
     }
+}
+
+// The block of order k of matrices at .. at + W - 1 of x, filled by fill,
+// against `expected`; the cells the block made are then given their
+// operands back, so that x is as fill left it for the next block.
+template <int W>
+std::string across_fault(solver::lanes::SideBySide& x, const extended_steps::Step& step, float expected, int k,
+                         int at) {
     solver::lanes::Across<W>::block(x, k, at, (std::int64_t{1} << W) - 1);
-    const float expected = solver::Extended::condense(step.p, step.q, step.r, step.s);
+    std::string fault;
     for (int m = at; m < at + W; ++m) {
+        const auto l = static_cast<std::size_t>(m);
         for (int r = 1; r < k; ++r) {
             for (int i = 1; i < k; ++i) {
-                const float got =
-                    x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(m)];
-                if (bits(got) != bits(expected)) {
+                const auto row = static_cast<std::size_t>(r);
+                const auto column = static_cast<std::size_t>(i);
+                float& cell = x.cells[row][column][l];
+                if (bits(cell) != bits(expected) && fault.empty()) {
                     char line[192];
                     (void)std::snprintf(line, sizeof line,
                                         "(%a*%a - %a*%a)/q, order %d, matrix %d, cell (%d, %d): %08x, not %08x", step.p,
-                                        step.q, step.r, step.s, k, m, r, i, bits(got), bits(expected));
-                    return line;
+                                        step.q, step.r, step.s, k, m, r, i, bits(cell), bits(expected));
+                    fault = line;
                 }
+                cell = operand(step, row, column);
             }
         }
     }
-    return "";
+    return fault;
 }
 
 TEST(Lanes, AcrossMatricesTakeTheExactStepInEveryLane) {
     const extended_steps::Step tie{std::ldexp(2.0F, -149), 49.0F, std::ldexp(49.0F, -75),
                                    std::ldexp(1.0F, -75),  true,  2U};
     extended_steps::StepDraw draw(20270105U);
+    solver::lanes::SideBySide x{};
     int reported = 0;
     for (int kind = -1; kind < extended_steps::kKinds; ++kind) {
         for (int i = 0; i < (kind < 0 ? 1 : 2000); ++i) {
@@ -372,10 +386,13 @@ TEST(Lanes, AcrossMatricesTakeTheExactStepInEveryLane) {
             step.q = extended_steps::quieted(step.q);
             step.r = extended_steps::quieted(step.r);
             step.s = extended_steps::quieted(step.s);
+            const float expected = solver::Extended::condense(step.p, step.q, step.r, step.s);
+            fill(x, step);
             for (int k = 2; k <= solver::kMaxOrder; ++k) {
                 for (int at = 0; at + 4 <= solver::lanes::kMatrices; at += 4) {
-                    for (const std::string& what : {across_fault<2>(step, k, at), across_fault<2>(step, k, at + 2),
-                                                    across_fault<4>(step, k, at)}) {
+                    for (const std::string& what :
+                         {across_fault<2>(x, step, expected, k, at), across_fault<2>(x, step, expected, k, at + 2),
+                          across_fault<4>(x, step, expected, k, at)}) {
                         if (!what.empty() && reported++ < 5) {
                             ADD_FAILURE() << "kind " << kind << ": " << what;
                         }
