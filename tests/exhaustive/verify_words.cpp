@@ -3,7 +3,9 @@
 // bytes in fixed form (an optional '+' or '-', then digits with at most one
 // point, at least one digit), read from one 8-byte load, against the word
 // reader's value and the formatter's text: the same bits, and the word
-// taken as its own text exactly when it is format_g's text of that value.
+// taken as its own text exactly when, less its fraction's trailing zeros
+// and then a bare point, it is format_g's text of that value; that text
+// then the one made.
 // Prints what it checked and the first differences; exits 1 on any.
 
 #include <array>
@@ -65,6 +67,19 @@ std::string word_of(const Shape& shape, std::uint64_t number) {
     return shape.sign == '\0' ? digits : shape.sign + digits;
 }
 
+// The word without the trailing zeros of its fraction, then without a
+// point left last: "-1.50" "-1.5", "10.00" "10", "5." "5", "100" "100".
+std::string trimmed_of(const std::string& word) {
+    if (word.find('.') == std::string::npos) {
+        return word;
+    }
+    std::string trimmed = word.substr(0, word.find_last_not_of('0') + 1);
+    if (trimmed.back() == '.') {
+        trimmed.pop_back();
+    }
+    return trimmed;
+}
+
 struct Tally {
     std::uint64_t words = 0;
     std::uint64_t own = 0;
@@ -90,7 +105,7 @@ void one(const std::string& word, std::uint64_t number, Tally& tally, exhaustive
     const bool number_word = text::read_real(word, want);
     char want_text[text::kNumberText];
     const std::string_view want_view = text::format_g(want, want_text);
-    const bool want_own = want_view == word;
+    const bool want_own = want_view == trimmed_of(word);
 
     float got = -1.0F;
     text::Text text;
@@ -112,8 +127,8 @@ void one(const std::string& word, std::uint64_t number, Tally& tally, exhaustive
         wrong = "another value";
     } else if ((got_kind == text::Short::own_text) != want_own) {
         wrong = want_own ? "not taken as its own text" : "taken as its own text";
-    } else if (want_own && (text.view() != word || text.chars[word.size()] != '\t')) {
-        wrong = "its text is not the word and a tab";
+    } else if (want_own && (text.view() != want_view || text.chars[want_view.size()] != '\t')) {
+        wrong = "its text is not the formatter's and a tab";
     }
     if (wrong.empty()) {
         return;
