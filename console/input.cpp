@@ -205,24 +205,22 @@ std::string_view bytes_at_hand(const Console& con) {
     return in.queue.pending();
 }
 
-bool WordsAtHand::next_in_general(const char* at, std::string_view& word, std::uint64_t& eight) {
+const char* WordsAtHand::end_in_general(const char* at, const char* end) {
     const char* last = at;
-    while (last != end_ && !is_separator(*last)) {
+    while (last != end && !is_separator(*last)) {
         ++last;
     }
     const auto size = static_cast<std::size_t>(last - at);
-    if (last == end_ || size == 0 || size > kLongestWord) {
-        return false;
-    }
-    // The bytes that are there, the first in the low byte.
-    eight = 0;
-    const std::size_t loaded = std::min<std::size_t>(8, static_cast<std::size_t>(end_ - at));
+    return last == end || size == 0 || size > kLongestWord ? nullptr : last;
+}
+
+std::uint64_t WordsAtHand::eight_in_general(const char* at, const char* end) {
+    std::uint64_t eight = 0;
+    const std::size_t loaded = std::min<std::size_t>(8, static_cast<std::size_t>(end - at));
     for (std::size_t i = loaded; i-- > 0;) {
         eight = eight << 8 | static_cast<unsigned char>(at[i]);
     }
-    word = std::string_view(at, size);
-    next_ = last;
-    return true;
+    return eight;
 }
 
 void take_words(Console& con, std::string_view last) {

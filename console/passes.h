@@ -61,17 +61,30 @@ public:
             if (is_separator(static_cast<char>(bytes >> (8 * size)))) {
                 eight = bytes;
                 word = std::string_view(at, size);
-                next_ = at + size;
+                next_ = at + size + 1;  // past its separator
                 return true;
             }
         }
-        return next_in_general(at, word, eight);
+        // Out of line, and by value: the usual path keeps its words in
+        // registers.
+        const char* const last = end_in_general(at, end_);
+        if (last == nullptr) {
+            return false;
+        }
+        eight = eight_in_general(at, end_);
+        word = std::string_view(at, static_cast<std::size_t>(last - at));
+        next_ = last + 1;
+        return true;
     }
 
 private:
-    bool next_in_general(const char* at, std::string_view& word, std::uint64_t& eight);
+    // The end of the word from `at` by the byte-wise scan; null when it is
+    // not whole in the bytes, empty, or longer than kLongestWord.
+    static const char* end_in_general(const char* at, const char* end);
+    // The bytes from `at` that are there before `end`, up to eight.
+    static std::uint64_t eight_in_general(const char* at, const char* end);
 
-    const char* next_;
+    const char* next_;  // past the last word's separator
     const char* end_;
 };
 
