@@ -144,14 +144,15 @@ inline Short read_short(std::uint64_t bytes, std::size_t size, float& value, Tex
         return Short::value;
     }
     const std::size_t shown = size - trimmed - (points != 0 && trimmed == fraction ? 1 : 0);
-    const std::uint64_t with_tab = (bytes & low_bytes(static_cast<unsigned>(shown))) | std::uint64_t{'\t'}
-                                                                                           << (8 * shown);
+    // The word's bytes as they lay, then the tab over the first dropped
+    // or the separator (what lies past the tab is no text's).
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    const std::uint64_t stored = __builtin_bswap64(with_tab);
+    const std::uint64_t stored = __builtin_bswap64(bytes);
 #else
-    const std::uint64_t stored = with_tab;
+    const std::uint64_t stored = bytes;
 #endif
     std::memcpy(text.chars.data(), &stored, sizeof stored);
+    text.chars[shown] = '\t';
     text.size = static_cast<std::uint8_t>(shown);
     return Short::own_text;
 }
