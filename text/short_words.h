@@ -50,10 +50,6 @@ inline constexpr std::uint64_t kHighs = kOnes << 7;
 // The bytes below `count` (0 to 7), all ones.
 constexpr std::uint64_t low_bytes(unsigned count) { return (std::uint64_t{1} << (8 * count)) - 1; }
 
-// The top `count` bytes (0 to 8), all ones.
-inline constexpr std::array<std::uint64_t, 9> kTopBytes = {
-    0, ~low_bytes(7), ~low_bytes(6), ~low_bytes(5), ~low_bytes(4), ~low_bytes(3), ~low_bytes(2), ~low_bytes(1), ~0ULL};
-
 // The high bit of each byte of x that is zero, exactly (no borrow runs
 // from one byte into the next).
 constexpr std::uint64_t zero_bytes(std::uint64_t x) { return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs; }
@@ -80,18 +76,17 @@ constexpr std::uint32_t eight_digits(std::uint64_t values) {
 // exponent is from -4 to 5, the fixed forms. Seven bytes hold at most six
 // significant digits of such a value, which binary32 keeps.
 constexpr bool is_own_text(std::uint32_t w, unsigned whole, unsigned fraction, unsigned trimmed, bool leading_zero) {
-    if (whole == 0) {
-        return false;  // ".5"
-    }
-    if (fraction == trimmed) {                               // no point left
-        return whole <= 6 && (!leading_zero || whole == 1);  // "0" alone
-    }
-    if (!leading_zero) {
-        return true;  // at most five whole digits
-    }
+    // Without branches: which words lead with a zero ("0.77" among
+    // "-5.53") no predictor foresees.
+    const bool one_whole = whole == 1;
+    const bool significant_first = !leading_zero;
+    // No point left: "0" alone, at most six digits.
+    const bool integer = (whole <= 6) & (significant_first | one_whole);
     // "0." and at most three zeros before the first significant digit: the
     // kept digits w / 10^trimmed at least 10^(fraction - trimmed - 4).
-    return whole == 1 && (fraction - trimmed < 4 || w >= kIntegerPowers[fraction - 4]);
+    const bool small = (fraction - trimmed < 4) | (w >= kIntegerPowers[fraction < 4 ? 0 : fraction - 4]);
+    const bool with_point = significant_first | (one_whole & small);     // else at most five whole digits
+    return (whole != 0) & (fraction == trimmed ? integer : with_point);  // not ".5"
 }
 
 }  // namespace short_words
@@ -112,7 +107,7 @@ inline Short read_short(std::uint64_t bytes, std::size_t size, float& value, Tex
     const auto length = static_cast<unsigned>(size) - signs;  // 0 to 7
     // The word's last byte in the top one, the sign and the bytes below
     // it zeros: digits their values, the point 0x1E, a digit zero below.
-    const std::uint64_t top = kTopBytes[length];
+    const std::uint64_t top = ~(~std::uint64_t{0} >> (8 * length));
     const std::uint64_t x = ((bytes << (64 - 8 * size)) & top) ^ ((kOnes * '0') & top);
     const std::uint64_t point = zero_bytes(x ^ (kOnes * ('.' ^ '0')));
     const unsigned points = point != 0 ? 1 : 0;
