@@ -187,10 +187,10 @@ TEST(WordsAtHand, AreTakenOnlyWhenAllAreWholeAtHand) {
         Console con = console::in_memory(
             "123456789012 a\x01"
             "b \x7f\n-43.564\n1234567x 0");
-        EXPECT_EQ(words_at_hand(con, 5), (Words{"123456789012",
-                                                "a\x01"
-                                                "b",
-                                                "\x7f", "-43.564", "1234567x"}));
+        const std::string_view control =
+            "a\x01"
+            "b";
+        EXPECT_EQ(words_at_hand(con, 5), (Words{"123456789012", control, "\x7f", "-43.564", "1234567x"}));
     }
     {
         // The rest of a line dropped after a bad word comes first.
