@@ -39,16 +39,13 @@ inline std::uint64_t load_eight(const char* at) {
 namespace short_words {
 
 inline constexpr std::array<float, 7> kPowersOfTen = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F};
-inline constexpr std::array<std::uint32_t, 8> kIntegerPowers = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+inline constexpr std::array<std::uint32_t, 7> kIntegerPowers = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 // A float quotient is rounded to binary32 once, not held wider.
 inline constexpr bool kFloatOpsRoundOnce = FLT_EVAL_METHOD == 0;
 
 inline constexpr std::uint64_t kOnes = 0x0101010101010101U;
 inline constexpr std::uint64_t kHighs = kOnes << 7;
-
-// The bytes below `count` (0 to 7), all ones.
-constexpr std::uint64_t low_bytes(unsigned count) { return (std::uint64_t{1} << (8 * count)) - 1; }
 
 // The high bit of each byte of x that is zero, exactly (no borrow runs
 // from one byte into the next).
