@@ -106,18 +106,25 @@ inline Short read_short(std::uint64_t bytes, std::size_t size, float& value, Tex
     // it zeros: digits their values, the point 0x1E, a digit zero below.
     const std::uint64_t top = ~(~std::uint64_t{0} >> (8 * length));
     const std::uint64_t x = ((bytes << (64 - 8 * size)) & top) ^ ((kOnes * '0') & top);
-    const std::uint64_t point = zero_bytes(x ^ (kOnes * ('.' ^ '0')));
+    const std::uint64_t points_exactly = zero_bytes(x ^ (kOnes * ('.' ^ '0')));
+    if ((above_nine(x) & ~points_exactly) != 0 || (points_exactly & (points_exactly - 1)) != 0) {
+        return Short::other;  // a byte that is neither, two points
+    }
+    // Past that test the point is the one byte with bit 4 set: found in
+    // one step, not the test's five, on the way to the digits' value.
+    const std::uint64_t point = x & (kOnes * 0x10);
     const unsigned points = point != 0 ? 1 : 0;
-    if ((above_nine(x) & ~point) != 0 || (point & (point - 1)) != 0 || length == points) {
-        return Short::other;  // a byte that is neither, two points, no digit
+    if (length == points) {
+        return Short::other;  // no digit
     }
     // The point's byte squeezed out, the bytes below it moved up.
-    const std::uint64_t below = (point >> 7) - 1;
-    const std::uint64_t above = ~((point << 1) - 1);
+    const std::uint64_t below = (point >> 4) - 1;
+    const std::uint64_t above = ~((point << 4) - 1);
     const std::uint64_t values = point != 0 ? (x & above) | ((x & below) << 8) : x;
     const std::uint32_t w = eight_digits(values);
     const unsigned digits = length - points;
-    const auto fraction = static_cast<unsigned>(63 - __builtin_ctzll(point | (std::uint64_t{1} << 63))) / 8;
+    const auto fraction =
+        static_cast<unsigned>(63 - __builtin_ctzll(point | (std::uint64_t{1} << 63))) / 8;  // 7 - its byte
     const float magnitude = static_cast<float>(w) / kPowersOfTen[fraction];
     // The sign put in by its bit: a branch on it would be a coin's toss.
     std::uint32_t bits = 0;
