@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The short words from one 8-byte load: what is not of the fixed form is
-// left to the word reader, whatever bytes follow the word in the load.
-// Every word of the form is checked by make verify-words.
+// left to the word reader, whatever bytes follow the word in the load,
+// and a word taken as its own text, less its fraction's trailing zeros,
+// has the formatter's text. Every word of the form is checked by make
+// verify-words.
 
 #include <gtest/gtest.h>
 
