@@ -98,7 +98,8 @@ verify-format:
 	$(VERIFY_BUILD)/tests/verify_format
 
 # Every word of one to seven bytes in fixed form, read from one 8-byte
-# load, against the word reader's value and the formatter's text, on all
+# load, against the word reader's value and the formatter's text, and
+# words of any bytes left to the reader unless of that form, on all
 # cores, in a Release build; any difference fails.
 verify-words:
 	@test -f $(VERIFY_BUILD)/CMakeCache.txt || $(CMAKE) -S . -B $(VERIFY_BUILD) -DCMAKE_BUILD_TYPE=Release

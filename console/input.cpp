@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "console/limits.h"
 #include "console/passes.h"
 #include "console/reads.h"
+#include "console/separators.h"
 #include "console/state.h"
 
 namespace console {
@@ -22,14 +24,6 @@ using text::is_integer_word;
 using text::read_real;
 
 namespace {
-
-constexpr bool is_separator(char ch) {
-    // Blank, tab, line feed, vertical tab, form feed and carriage return.
-    constexpr std::uint64_t kSeparators =
-        (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\v') | (1ULL << '\f') | (1ULL << '\r');
-    const auto code = static_cast<unsigned char>(ch);
-    return code <= ' ' && ((kSeparators >> code) & 1U) != 0;
-}
 
 // The first line end in `text`: LF, or CR (alone or before LF); null when
 // there is none.
@@ -202,48 +196,31 @@ std::optional<std::string_view> next_word(Console& con) {
     return next_word_in_general(con);
 }
 
-bool words_at_hand(const Console& con, std::string_view* words, std::size_t count) {
+std::string_view bytes_at_hand(const Console& con) {
     const Input& in = con.in;
     const auto& pipe = PipeLineAccess::of(in);
     if (in.terminal || pipe.skip_line || in.line_pos != in.line.size()) {
-        return false;
+        return {};
     }
-    const std::string_view pending = in.queue.pending();
-    const char* next = pending.data();
-    const char* const end = next + pending.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        while (next != end && is_separator(*next)) {
-            ++next;
-        }
-        const char* last = next;
-        // Eight bytes at once: the word ends at its first byte up to a
-        // blank that is a separator (a control character that is none
-        // takes the byte-wise scan).
-        if (end - next >= 8) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, next, sizeof eight);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-            eight = __builtin_bswap64(eight);
-#endif
-            constexpr std::uint64_t kOnes = 0x0101010101010101U;
-            const std::uint64_t blanks = (eight - kOnes * (' ' + 1)) & ~eight & (kOnes << 7);
-            if (blanks != 0 && is_separator(next[__builtin_ctzll(blanks) / 8])) {
-                last = next + __builtin_ctzll(blanks) / 8;
-            }
-        }
-        if (last == next) {
-            while (last != end && !is_separator(*last)) {
-                ++last;
-            }
-        }
-        const auto size = static_cast<std::size_t>(last - next);
-        if (last == end || size == 0 || size > kLongestWord) {
-            return false;
-        }
-        words[k] = std::string_view(next, size);
-        next = last;
+    return in.queue.pending();
+}
+
+const char* WordsAtHand::end_in_general(const char* at, const char* end) {
+    const char* last = at;
+    while (last != end && !is_separator(*last)) {
+        ++last;
     }
-    return true;
+    const auto size = static_cast<std::size_t>(last - at);
+    return last == end || size == 0 || size > kLongestWord ? nullptr : last;
+}
+
+std::uint64_t WordsAtHand::eight_in_general(const char* at, const char* end) {
+    std::uint64_t eight = 0;
+    const std::size_t loaded = std::min<std::size_t>(8, static_cast<std::size_t>(end - at));
+    for (std::size_t i = loaded; i-- > 0;) {
+        eight = eight << 8 | static_cast<unsigned char>(at[i]);
+    }
+    return eight;
 }
 
 void take_words(Console& con, std::string_view last) {

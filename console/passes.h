@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/separators.h"
 #include "console/state.h"
 #include "text/numbers.h"
 
@@ -24,13 +25,70 @@ namespace console {
 // edit: where the quick paths are taken.
 inline bool piped(const Console& con) { return !con.in.terminal; }
 
-// The next `count` words when every one is whole in the bytes at hand,
-// each ended by a separator there, and nothing comes before them (a line
-// kept or to be skipped): viewed in words[0..count), taken by take_words.
-// False otherwise, and at a terminal. Nothing is taken either way.
-bool words_at_hand(const Console& con, std::string_view* words, std::size_t count);
+// The bytes at hand when nothing comes before them (a line kept or to be
+// skipped), for WordsAtHand; none otherwise, and at a terminal.
+std::string_view bytes_at_hand(const Console& con);
 
-// Takes the words words_at_hand viewed, up to `last`, the last of them.
+// The words of bytes_at_hand one after another, each whole in them and
+// ended by a separator there, with the eight bytes from its first (those
+// there, zeros past them; the first in the low byte on any byte order):
+// who reads the word reads it from them. Nothing is taken: take_words
+// takes the words up to the last one viewed.
+class WordsAtHand {
+public:
+    explicit WordsAtHand(std::string_view bytes) : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    // The next word; false when it is not whole in the bytes, or longer
+    // than kLongestWord.
+    bool next(std::string_view& word, std::uint64_t& eight) {
+        const char* at = next_;
+        while (at != end_ && is_separator(*at)) {
+            ++at;
+        }
+        // The usual word: one load, which ends it at its first byte up to
+        // a blank when that is a separator (a control character that is
+        // none, or a word of eight bytes or more, takes the byte-wise
+        // scan).
+        if (end_ - at >= 8) {
+            std::uint64_t bytes = 0;
+            std::memcpy(&bytes, at, sizeof bytes);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            bytes = __builtin_bswap64(bytes);
+#endif
+            constexpr std::uint64_t kOnes = 0x0101010101010101U;
+            const std::uint64_t blanks = (bytes - kOnes * (' ' + 1)) & ~bytes & (kOnes << 7);
+            const auto size = static_cast<std::size_t>(__builtin_ctzll(blanks | (std::uint64_t{1} << 63)) / 8);
+            if (is_separator(static_cast<char>(bytes >> (8 * size)))) {
+                eight = bytes;
+                word = std::string_view(at, size);
+                next_ = at + size + 1;  // past its separator
+                return true;
+            }
+        }
+        // Out of line, and by value: the usual path keeps its words in
+        // registers.
+        const char* const last = end_in_general(at, end_);
+        if (last == nullptr) {
+            return false;
+        }
+        eight = eight_in_general(at, end_);
+        word = std::string_view(at, static_cast<std::size_t>(last - at));
+        next_ = last + 1;
+        return true;
+    }
+
+private:
+    // The end of the word from `at` by the byte-wise scan; null when it is
+    // not whole in the bytes, empty, or longer than kLongestWord.
+    static const char* end_in_general(const char* at, const char* end);
+    // The bytes from `at` that are there before `end`, up to eight.
+    static std::uint64_t eight_in_general(const char* at, const char* end);
+
+    const char* next_;  // past the last word's separator
+    const char* end_;
+};
+
+// Takes the words WordsAtHand viewed, up to `last`, the last of them.
 void take_words(Console& con, std::string_view last);
 
 // Output that recurs alike, kept as it was laid out from a column and

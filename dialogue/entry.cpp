@@ -23,24 +23,29 @@ bool get(Console& con, Matrix& a, int m, int n, Prompts& prompts) {
 namespace {
 
 // The value of a number word and its text; false when it is none. A short
-// word is read from its eight bytes where they lie before `end`.
-bool read_element(std::string_view word, const char* end, float& value, text::Text& shown) {
-    if (word.size() <= text::kLongestShortWord && end - word.data() >= 8) {
-        switch (text::read_short(text::load_eight(word.data()), word.size(), value, shown)) {
-            case text::Short::own_text:
-                return true;
-            case text::Short::value:
-                text::format_text(value, shown);
-                return true;
-            case text::Short::other:
-                break;
-        }
+// word is read from `eight`, its bytes and what follows them.
+bool read_element(std::string_view word, std::uint64_t eight, float& value, text::Text& shown) {
+    switch (text::read_short(eight, word.size(), value, shown)) {
+        case text::Short::own_text:
+            return true;
+        case text::Short::value:
+            text::format_text(value, shown);
+            return true;
+        case text::Short::other:
+            break;
     }
     if (!text::read_real(word, value)) {
         return false;
     }
     text::format_text(value, shown);
     return true;
+}
+
+// The next word at hand read into value and shown; false when there is
+// none or it is no number.
+bool next_element(console::WordsAtHand& words, std::string_view& word, float& value, text::Text& shown) {
+    std::uint64_t eight = 0;
+    return words.next(word, eight) && read_element(word, eight, value, shown);
 }
 
 // What the entry of an order-n system writes when every word is a number.
@@ -64,32 +69,25 @@ bool get_at_hand(Console& con, System& s) {
     if (!console::piped(con) || n < 1 || n > solver::kMaxOrder || !console::no_write_failed(con)) {
         return false;
     }
-    const auto order = static_cast<std::size_t>(n);
-    const std::size_t count = order * order + order;
-    constexpr auto kMost = static_cast<std::size_t>(solver::kMaxOrder);
-    std::array<std::string_view, kMost*(kMost + 1)> words;
-    if (!console::words_at_hand(con, words.data(), count)) {
-        return false;
-    }
-    // The words and the separator after the last lie in the bytes at hand.
-    const std::string_view last = words[count - 1];
-    const char* const end = last.data() + last.size() + 1;
-    const std::string_view* word = words.data();
+    // The words found and read in one pass over the bytes at hand; none
+    // is taken unless every one is a number.
+    console::WordsAtHand words(console::bytes_at_hand(con));
+    std::string_view word;
     for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j, ++word) {
-            if (!read_element(*word, end, s.a[i][j], s.shown_a[i][j])) {
+        for (int j = 1; j <= n; ++j) {
+            if (!next_element(words, word, s.a[i][j], s.shown_a[i][j])) {
                 return false;
             }
         }
     }
-    for (int i = 1; i <= n; ++i, ++word) {
-        if (!read_element(*word, end, s.b[i], s.shown_b[i])) {
+    for (int i = 1; i <= n; ++i) {
+        if (!next_element(words, word, s.b[i], s.shown_b[i])) {
             return false;
         }
     }
     console::print_block(con, s.entry[static_cast<std::size_t>(n)],
                          [n](Console& laid_out) { print_entry(laid_out, n); });
-    console::take_words(con, last);
+    console::take_words(con, word);
     return true;
 }
 

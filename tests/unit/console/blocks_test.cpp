@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -228,41 +230,64 @@ TEST(CachedBlock, IsCopiedFromItsColumnAndLaidOutAgainFromAnother) {
     EXPECT_EQ(layouts, 3);  // the first time from each column, and back
 }
 
+// The next `count` words at hand, each checked against the eight bytes
+// viewed with it; fewer when one is not whole at hand.
+std::vector<std::string_view> words_at_hand(const Console& con, std::size_t count) {
+    const std::string_view bytes = console::bytes_at_hand(con);
+    console::WordsAtHand words(bytes);
+    std::vector<std::string_view> found;
+    std::string_view word;
+    std::uint64_t eight = 0;
+    while (found.size() < count && words.next(word, eight)) {
+        std::uint64_t want = 0;
+        const std::size_t from = static_cast<std::size_t>(word.data() - bytes.data());
+        for (std::size_t i = 0; i < 8 && from + i < bytes.size(); ++i) {
+            want |= std::uint64_t{static_cast<unsigned char>(bytes[from + i])} << (8 * i);
+        }
+        EXPECT_EQ(eight, want) << word;
+        found.push_back(word);
+    }
+    return found;
+}
+
 TEST(WordsAtHand, AreTakenOnlyWhenAllAreWholeAtHand) {
-    std::string_view words[3];
+    using Words = std::vector<std::string_view>;
     {
         Console con = console::in_memory("  1\t-2.5\n3 rest");
-        ASSERT_TRUE(console::words_at_hand(con, words, 3));
-        EXPECT_EQ(words[0], "1");
-        EXPECT_EQ(words[1], "-2.5");
-        EXPECT_EQ(words[2], "3");
+        const Words words = words_at_hand(con, 3);
+        ASSERT_EQ(words, (Words{"1", "-2.5", "3"}));
         console::take_words(con, words[2]);
         EXPECT_EQ(console::next_word(con), std::optional<std::string_view>("rest"));
     }
     {
+        // Words near the end of the bytes, with fewer than eight after
+        // their first.
+        Console con = console::in_memory("12345678 -0.25\t7\n");
+        EXPECT_EQ(words_at_hand(con, 3), (Words{"12345678", "-0.25", "7"}));
+    }
+    {
         // The last word may go on in the next read: the usual path decides.
         Console con = console::in_memory("1 2 3");
-        EXPECT_FALSE(console::words_at_hand(con, words, 3));
+        EXPECT_EQ(words_at_hand(con, 3), (Words{"1", "2"}));
         EXPECT_EQ(console::next_word(con), std::optional<std::string_view>("1"));
     }
     {
-        // A word of more than eight bytes, a control character in a word.
+        // A word of more than eight bytes, a control character in a word,
+        // a seven-byte word whose separator is the eighth byte.
         Console con = console::in_memory(
             "123456789012 a\x01"
-            "b \x7f\n");
-        ASSERT_TRUE(console::words_at_hand(con, words, 3));
-        EXPECT_EQ(words[0], "123456789012");
-        EXPECT_EQ(words[1],
-                  "a\x01"
-                  "b");
-        EXPECT_EQ(words[2], "\x7f");
+            "b \x7f\n-43.564\n1234567x 0");
+        const std::string_view control =
+            "a\x01"
+            "b";
+        EXPECT_EQ(words_at_hand(con, 5), (Words{"123456789012", control, "\x7f", "-43.564", "1234567x"}));
     }
     {
         // The rest of a line dropped after a bad word comes first.
         Console con = console::in_memory("x 1 2\n3 4 5\n");
         ASSERT_EQ(console::next_word(con), std::optional<std::string_view>("x"));
         console::drop_line(con);
-        EXPECT_FALSE(console::words_at_hand(con, words, 3));
+        EXPECT_EQ(words_at_hand(con, 3), Words{});
         EXPECT_EQ(console::next_word(con), std::optional<std::string_view>("3"));
     }
     {
@@ -270,7 +295,7 @@ TEST(WordsAtHand, AreTakenOnlyWhenAllAreWholeAtHand) {
         Console con = console::in_memory("1\nc 7 8 9\n");
         ASSERT_EQ(console::next_word(con), std::optional<std::string_view>("1"));
         ASSERT_EQ(console::getche(con), std::optional<char>('c'));
-        EXPECT_FALSE(console::words_at_hand(con, words, 2));
+        EXPECT_EQ(words_at_hand(con, 2), Words{});
     }
 }
 

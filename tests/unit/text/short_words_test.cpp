@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The short words from one 8-byte load: what is not of the fixed form is
-// left to the word reader, whatever bytes follow the word in the load.
-// Every word of the form is checked by make verify-words.
+// left to the word reader, whatever bytes follow the word in the load,
+// and a word taken as its own text, less its fraction's trailing zeros,
+// has the formatter's text. Every word of the form is checked by make
+// verify-words.
 
 #include <gtest/gtest.h>
 
@@ -57,8 +59,10 @@ TEST_P(ShortWord, IsLeftToTheReaderOrReadAsIt) {
         EXPECT_EQ(got_bits, want_bits) << c.word;
     }
     if (c.kind == text::Short::own_text) {
-        EXPECT_EQ(text.view(), c.word);
-        EXPECT_EQ(text.chars[c.word.size()], '\t');
+        char formatted[text::kNumberText];
+        const std::string_view want_text = text::format_g(want, formatted);
+        EXPECT_EQ(text.view(), want_text) << c.word;
+        EXPECT_EQ(text.chars[want_text.size()], '\t') << c.word;
     }
 }
 
@@ -77,14 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\xb1"
              "2",
              text::Short::other},
+        Case{"1\xae"
+             "5",
+             text::Short::other},
         Case{"", text::Short::other},
         // Values whose text the formatter makes otherwise.
-        Case{"+1", text::Short::value}, Case{"-0", text::Short::value}, Case{"1.50", text::Short::value},
-        Case{"5.", text::Short::value}, Case{".5", text::Short::value}, Case{"007", text::Short::value},
-        Case{"0.00001", text::Short::value}, Case{"1234567", text::Short::value}, Case{"-0.0", text::Short::value},
+        Case{"+1", text::Short::value}, Case{"-0", text::Short::value}, Case{"-0.0", text::Short::value},
+        Case{"-0.", text::Short::value}, Case{".5", text::Short::value}, Case{".50", text::Short::value},
+        Case{".0", text::Short::value}, Case{"007", text::Short::value}, Case{"00.0", text::Short::value},
+        Case{"05.10", text::Short::value}, Case{"0.00001", text::Short::value}, Case{"1234567", text::Short::value},
+        Case{"+1.50", text::Short::value},
         // Their own texts.
         Case{"0", text::Short::own_text}, Case{"-6.28", text::Short::own_text}, Case{"0.0001", text::Short::own_text},
         Case{"123456", text::Short::own_text}, Case{"-43.564", text::Short::own_text},
-        Case{"100", text::Short::own_text}));
+        Case{"100", text::Short::own_text},
+        // Their own texts less the fraction's trailing zeros and a bare
+        // point: "-1.5", "-10", "61.23", "5", "0", "0.0001", "123456".
+        Case{"-1.50", text::Short::own_text}, Case{"-10.00", text::Short::own_text},
+        Case{"61.230", text::Short::own_text}, Case{"5.", text::Short::own_text}, Case{"0.000", text::Short::own_text},
+        Case{"0.00010", text::Short::own_text}, Case{"123456.", text::Short::own_text},
+        Case{"-100.0", text::Short::own_text}, Case{"-0.0010", text::Short::own_text}));
 
 }  // namespace
