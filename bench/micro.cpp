@@ -159,9 +159,8 @@ std::vector<float> session_values() {
     return values;
 }
 
-// One value's text, the console's formatter, per value shown.
-void format_one_value(benchmark::State& state) {
-    const std::vector<float> values = session_values();
+// Each of the values' texts by the console's formatter, per value.
+void format_each(benchmark::State& state, const std::vector<float>& values) {
     char buffer[text::kNumberText];
     for (auto _ : state) {
         for (const float v : values) {
@@ -171,6 +170,9 @@ void format_one_value(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
+
+// One value's text, the console's formatter, per value shown.
+void format_one_value(benchmark::State& state) { format_each(state, session_values()); }
 BENCHMARK(format_one_value);
 
 // Only the values the program computes: the determinants (about 10^7 to
@@ -184,14 +186,7 @@ void format_computed_value(benchmark::State& state) {
         values.insert(values.end(), all.begin() + static_cast<std::ptrdiff_t>(at + 9 * 9 * 10),
                       all.begin() + static_cast<std::ptrdiff_t>(at + kPerSystem));
     }
-    char buffer[text::kNumberText];
-    for (auto _ : state) {
-        for (const float v : values) {
-            benchmark::DoNotOptimize(text::format_g(v, buffer));
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+    format_each(state, values);
 }
 BENCHMARK(format_computed_value);
 
