@@ -310,6 +310,19 @@ struct Across {
                     sizeof f);
     }
 
+    // The lanes in binary64. (Written lane by lane: GCC 12 makes
+    // __builtin_convertvector of four floats in a function compiled for
+    // AVX2 in two halves, one through memory; this is one vcvtps2pd.)
+    [[gnu::always_inline]] static void widen(const Floats& f, Doubles& d) {
+        if constexpr (W == 4) {
+            d = Doubles{f[0], f[1], f[2], f[3]};
+        } else if constexpr (W == 2) {
+            d = Doubles{f[0], f[1]};
+        } else {
+            d = __builtin_convertvector(f, Doubles);
+        }
+    }
+
     // Negative in any lane: halves folded onto lane 0. (Taken by
     // reference, as exact_needed's: a 256-bit vector by value would pass
     // differently with AVX.)
@@ -347,25 +360,27 @@ struct Across {
         const Integers live = Integers{} - ((Integers{} + alive) & bit);
         Floats q;
         load(x, 1, 1, at, q);
-        const Doubles wide_q = __builtin_convertvector(q, Doubles);
+        Doubles wide_q;
+        widen(q, wide_q);
         const Doubles reciprocal = 1.0 / wide_q;
         std::array<Doubles, kSize> top;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 2 .. k alone
         for (int i = 2; i <= k; ++i) {
             Floats f;
             load(x, 1, i, at, f);
-            top[static_cast<std::size_t>(i)] = __builtin_convertvector(f, Doubles);
+            widen(f, top[static_cast<std::size_t>(i)]);
         }
         for (int r = 1; r < k; ++r) {
             Floats s;
             load(x, r + 1, 1, at, s);
-            const Doubles wide_s = __builtin_convertvector(s, Doubles);
+            Doubles wide_s;
+            widen(s, wide_s);
             Integers exact{};
             for (int i = 1; i < k; ++i) {
                 Floats p;
                 load(x, r + 1, i + 1, at, p);
-                const Doubles y =
-                    (__builtin_convertvector(p, Doubles) * wide_q - top[static_cast<std::size_t>(i) + 1] * wide_s) *
-                    reciprocal;
+                Doubles wide_p;
+                widen(p, wide_p);
+                const Doubles y = (wide_p * wide_q - top[static_cast<std::size_t>(i) + 1] * wide_s) * reciprocal;
                 Integers bits;
                 std::memcpy(&bits, &y, sizeof bits);
                 C::exact_needed(bits, exact);
