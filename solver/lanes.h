@@ -79,8 +79,30 @@ struct One {
 
     // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1,
     // q = top[1] and its reciprocal given.
+    // The exact test is taken for the whole row, which is made again step
+    // by step where one of its steps needs the exact step: below and top
+    // are still there.
     [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
                                            double reciprocal) {
+        const double lead = below[1];
+        std::int64_t exact = 0;
+        for (int i = 1; i < k; ++i) {
+            const double y =
+                (static_cast<double>(below[i + 1]) * wide_q - static_cast<double>(top[i + 1]) * lead) * reciprocal;
+            std::int64_t bits = 0;
+            std::memcpy(&bits, &y, sizeof bits);
+            std::int64_t here = 0;
+            exact_needed(bits, here);
+            exact |= here;
+            out[i] = static_cast<float>(y);
+        }
+        if (exact < 0) {
+            row_again(below, top, k, out, wide_q, reciprocal);
+        }
+    }
+
+    [[gnu::noinline]] static void row_again(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
+                                            double reciprocal) {
         const float q = top[1];
         const float lead = below[1];
         for (int i = 1; i < k; ++i) {
