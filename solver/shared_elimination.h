@@ -208,18 +208,18 @@ template <class Across>
     // column m's own values stand.
     const auto take_out = [&](int m) {
         Matrix& w = work(m);
-        const int start = first_block(m / W);
-        const int own = n + 1 - start;
+        const int first = first_block(m / W);
+        const int own = n + 1 - first;
         for (int r = 1; r <= n; ++r) {
             for (int i = 1; i <= n; ++i) {
                 w[r][i] = cell(r, i, r <= own && i <= own ? m : 0);
             }
         }
-        for (int i = 1; i < start; ++i) {
+        for (int i = 1; i < first; ++i) {
             w[n + 1 - i][m + 1 - i] = carried[i][n + 1 - i];
         }
         if (m == n) {
-            for (int i = 1; i < start; ++i) {
+            for (int i = 1; i < first; ++i) {
                 for (int r = 1; r <= n - i; ++r) {
                     w[r][n + 1 - i] = carried[i][r];
                 }
@@ -251,9 +251,9 @@ template <class Across>
         }
     };
     std::array<float, kMatrices> d{};
-    d[0] = 1.0F;  // det A of order 0
-    std::uint32_t live = 0;           // bit m: matrix m in the lanes
-    int started = 0;                  // groups started
+    d[0] = 1.0F;             // det A of order 0
+    std::uint32_t live = 0;  // bit m: matrix m in the lanes
+    int started = 0;         // groups started
     for (int k = n; k >= 1; --k) {
         const int j = n + 1 - k;
         if ((j == 1 || (live & 1U) != 0) && started < groups && first_block(started) == j) {
