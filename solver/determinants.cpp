@@ -41,13 +41,18 @@ Entry entry(Lanes lanes) {
     return nullptr;
 }
 
-// Four matrices a vector in AVX2 where the processor has it, else one lane:
-// on the x86-64 development machine (AMD EPYC) a 20,000-system session
-// takes 0.92 x its one-lane time with AVX2, and two matrices a vector in
-// SSE2 or four in two SSE2 registers gain nothing over one lane.
+// Four matrices a vector in AVX2 where the processor has it, else the
+// family's fallback (two in SSE2 on x86-64), else one lane: on the x86-64
+// development machine (AMD EPYC) a 20,000-system session takes 0.90 x its
+// one-lane time with AVX2, 0.95 x with SSE2; four matrices in two SSE2
+// registers are slower than one lane.
 Entry chosen() {
     const Entry wide = wide::lanes();
-    return wide != nullptr ? wide : on_one;
+    if (wide != nullptr) {
+        return wide;
+    }
+    const Entry fallback = wide::fallback();
+    return fallback != nullptr ? fallback : on_one;
 }
 
 }  // namespace

@@ -42,6 +42,26 @@ template <class I>
     exact = (magnitude - kLowest) | (kBeyond - 1 - magnitude) | off_midpoint;
 }
 
+// exact_needed on vectors of int64 lanes, its constants as vectors, which
+// the compiler keeps among the program's data and takes as operands from
+// there (made of the scalars in each loop, they crowd the registers).
+template <class I>
+struct VectorConstants {
+    static constexpr I kMagnitudes = I{} + kMagnitude;
+    static constexpr I kLowests = I{} + kLowest;
+    static constexpr I kTop = I{} + (kBeyond - 1);
+    static constexpr I kLow29s = I{} + kLow29;
+    static constexpr I kNear = I{} + (kMidpoint - kMargin);
+    static constexpr I kWidth = I{} + (2 * kMargin + 1);
+
+    // Added (|=) to found. (By reference: a vector of four binary64 lanes
+    // returned by value would change the calling convention with AVX.)
+    [[gnu::always_inline]] static void exact_needed(const I& bits, I& found) {
+        const I magnitude = bits & kMagnitudes;
+        found |= (magnitude - kLowests) | (kTop - magnitude) | ((((bits & kLow29s) - kNear) & kLow29s) - kWidth);
+    }
+};
+
 // One lane: the step on its own.
 struct One {
     [[gnu::always_inline]] static float step(float p, float q, float r, float s, double wide_q, double reciprocal) {
@@ -59,8 +79,30 @@ struct One {
 
     // out[i] = step(below[i + 1], q, top[i + 1], below[1]), i = 1 .. k - 1,
     // q = top[1] and its reciprocal given.
+    // The exact test is taken for the whole row, which is made again step
+    // by step where one of its steps needs the exact step: below and top
+    // are still there.
     [[gnu::always_inline]] static void row(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
                                            double reciprocal) {
+        const double lead = below[1];
+        std::int64_t exact = 0;
+        for (int i = 1; i < k; ++i) {
+            const double y =
+                (static_cast<double>(below[i + 1]) * wide_q - static_cast<double>(top[i + 1]) * lead) * reciprocal;
+            std::int64_t bits = 0;
+            std::memcpy(&bits, &y, sizeof bits);
+            std::int64_t here = 0;
+            exact_needed(bits, here);
+            exact |= here;
+            out[i] = static_cast<float>(y);
+        }
+        if (exact < 0) {
+            row_again(below, top, k, out, wide_q, reciprocal);
+        }
+    }
+
+    [[gnu::noinline]] static void row_again(const Vector& below, const Vector& top, int k, Vector& out, double wide_q,
+                                            double reciprocal) {
         const float q = top[1];
         const float lead = below[1];
         for (int i = 1; i < k; ++i) {
@@ -282,11 +324,25 @@ struct Across {
     using Floats = typename VectorOf<float, 4 * W>::type;
     using Doubles = typename VectorOf<double, 8 * W>::type;
     using Integers = typename VectorOf<std::int64_t, 8 * W>::type;
+    using Masks = typename VectorOf<std::int32_t, 4 * W>::type;
 
     [[gnu::always_inline]] static void load(const SideBySide& x, int r, int i, int at, Floats& f) {
         std::memcpy(&f,
                     &x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
                     sizeof f);
+    }
+
+    // The lanes in binary64. (Written lane by lane: GCC 12 makes
+    // __builtin_convertvector of four floats in a function compiled for
+    // AVX2 in two halves, one through memory; this is one vcvtps2pd.)
+    [[gnu::always_inline]] static void widen(const Floats& f, Doubles& d) {
+        if constexpr (W == 4) {
+            d = Doubles{f[0], f[1], f[2], f[3]};
+        } else if constexpr (W == 2) {
+            d = Doubles{f[0], f[1]};
+        } else {
+            d = __builtin_convertvector(f, Doubles);
+        }
     }
 
     // Negative in any lane: halves folded onto lane 0. (Taken by
@@ -313,9 +369,10 @@ struct Across {
     // steps all stand goes through without a branch; where one does not,
     // the row's steps are made again one by one with the test of One.
     [[gnu::always_inline]] static void block(SideBySide& x, int k, int at, std::int64_t alive) {
-        if (k > kMaxOrder || at + W > kMatrices) {
-            return;  // never so; said for the compiler, which checks the bounds of top
+        if (k > kMaxOrder || at < 0 || at + W > kMatrices) {
+            return;  // never so; said for the compiler, which checks the bounds of the cells
         }
+        using C = VectorConstants<Integers>;
         // Negative in lane l where bit l of alive is set, made in the
         // vector unit: lanes written one by one and read as a vector wait.
         Integers bit;
@@ -325,28 +382,30 @@ struct Across {
         const Integers live = Integers{} - ((Integers{} + alive) & bit);
         Floats q;
         load(x, 1, 1, at, q);
-        const Doubles wide_q = __builtin_convertvector(q, Doubles);
+        Doubles wide_q;
+        widen(q, wide_q);
         const Doubles reciprocal = 1.0 / wide_q;
-        std::array<Floats, kSize> top;
+        std::array<Doubles, kSize> top;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 2 .. k alone
         for (int i = 2; i <= k; ++i) {
-            load(x, 1, i, at, top[static_cast<std::size_t>(i)]);
+            Floats f;
+            load(x, 1, i, at, f);
+            widen(f, top[static_cast<std::size_t>(i)]);
         }
         for (int r = 1; r < k; ++r) {
             Floats s;
             load(x, r + 1, 1, at, s);
-            const Doubles wide_s = __builtin_convertvector(s, Doubles);
+            Doubles wide_s;
+            widen(s, wide_s);
             Integers exact{};
             for (int i = 1; i < k; ++i) {
                 Floats p;
                 load(x, r + 1, i + 1, at, p);
-                const Doubles y = (__builtin_convertvector(p, Doubles) * wide_q -
-                                   __builtin_convertvector(top[static_cast<std::size_t>(i) + 1], Doubles) * wide_s) *
-                                  reciprocal;
+                Doubles wide_p;
+                widen(p, wide_p);
+                const Doubles y = (wide_p * wide_q - top[static_cast<std::size_t>(i) + 1] * wide_s) * reciprocal;
                 Integers bits;
                 std::memcpy(&bits, &y, sizeof bits);
-                Integers here;
-                exact_needed(bits, here);
-                exact |= here;
+                C::exact_needed(bits, exact);
                 const Floats f = __builtin_convertvector(y, Floats);
                 std::memcpy(
                     &x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(at)],
@@ -354,26 +413,33 @@ struct Across {
             }
             exact &= live;
             if (any(exact)) {
-                exact_row(x, k, at, exact, r, q, top, s);
+                int again = 0;
+                for (int l = 0; l < W; ++l) {
+                    again |= exact[l] < 0 ? 1 << l : 0;
+                }
+                exact_row(x, k, at, again, r, wide_q, top);
             }
         }
     }
 
-    // Row r of the block made again by One, in the lanes where a step of
-    // it needs the exact step (negative in `again`).
-    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, const Integers& again, int r, const Floats& q,
-                                            const std::array<Floats, kSize>& top, const Floats& s) {
+    // Row r of the block made again by One, in the lanes of the bits set
+    // in again; q and the pivot row's cells are given in binary64, which
+    // holds them exactly, the row below is still in x.
+    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, int again, int r, const Doubles& wide_q,
+                                            const std::array<Doubles, kSize>& top) {
         for (int l = 0; l < W; ++l) {
-            if (again[l] >= 0) {
+            if ((again & (1 << l)) == 0) {
                 continue;
             }
             const auto m = static_cast<std::size_t>(at) + static_cast<std::size_t>(l);
-            const double wide_q = q[l];
-            const double reciprocal = 1.0 / wide_q;
+            const auto row = static_cast<std::size_t>(r);
+            const double q = wide_q[l];
+            const double reciprocal = 1.0 / q;
+            const float s = x.cells[row + 1][1][m];
             for (int i = 1; i < k; ++i) {
-                x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][m] =
-                    One::step(x.cells[static_cast<std::size_t>(r) + 1][static_cast<std::size_t>(i) + 1][m], q[l],
-                              top[static_cast<std::size_t>(i) + 1][l], s[l], wide_q, reciprocal);
+                const auto cell = static_cast<std::size_t>(i);
+                x.cells[row][cell][m] = One::step(x.cells[row + 1][cell + 1][m], static_cast<float>(q),
+                                                  static_cast<float>(top[cell + 1][l]), s, q, reciprocal);
             }
         }
     }

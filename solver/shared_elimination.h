@@ -14,6 +14,7 @@
 // own way from the start.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "solver/det_with.h"
@@ -97,11 +98,12 @@ template <class Lanes>
 // cppcheck-suppress constParameter ; c is written through work(n)
 [[gnu::always_inline]] inline float determinants(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
                                                  Matrices* others) {
-    // Zeroed: the lanes read whole groups of cells, past the block's end too.
-    Matrix scratch{};
+    // Each written before read, in the cells read: Lanes::row and
+    // Lanes::column read no cell past the block.
+    Matrix scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const auto work = [&](int k) -> Matrix& { return k == n ? c : others != nullptr ? (*others)[k] : scratch; };
     // carried[j]: B's column before A's block j, that of order n + 1 - j.
-    std::array<Vector, kSize> carried{};
+    std::array<Vector, kSize> carried;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     carried[1] = b;
     const Matrix original = a;
     float d = 1.0F;
@@ -119,7 +121,15 @@ template <class Lanes>
             // values stand, that is each block's last row in its column
             // (and for j = n each block's last column), and the current
             // first column.
-            copy_cells(a, n, w);
+            if (&w == &scratch) {
+                // Nothing but the block is read again: cells 2 .. 9 of
+                // its rows in one copy each.
+                for (int r = 1; r <= k; ++r) {
+                    std::memcpy(&w[r][2], &a[r][2], (kMaxOrder - 1) * sizeof(float));
+                }
+            } else {
+                copy_cells(a, n, w);
+            }
             for (int i = 1; i < j; ++i) {
                 w[n + 1 - i][j + 1 - i] = carried[i][n + 1 - i];
             }
@@ -142,7 +152,7 @@ template <class Lanes>
         // B's column goes on with A's pivot column, before that is condensed.
         const bool carry = sharing && j < n && !is_zero(a[1][1]);
         if (carry) {
-            Vector lead{};
+            Vector lead;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 1 .. k
             for (int r = 1; r <= k; ++r) {
                 lead[r] = a[r][1];
             }
@@ -158,11 +168,15 @@ template <class Lanes>
     return det_steps::signed_by(p, d);
 }
 
-// The same with one lane a matrix: A in lane 0 and each A[k] in lane k
-// from its first block of its own, every block of one order made on all
-// of them at once by Across (lanes::Across<W>). A matrix whose pivot is
-// zero or NaN leaves the lanes and goes on by itself on One, as does A
-// with every A[k] not yet in the lanes.
+// The same with one lane a matrix, W matrices a vector: A in lane 0 and
+// A[m] in lane m. Each lane is the matrix's own elimination, with its own
+// pivots, made on all W at once by Across (lanes::Across<W>). The first
+// group (A, A[1] .. A[W - 1]) starts from the matrices themselves; group g
+// (A[gW] ..) starts where A[gW]'s column is the pivot's, from A's block
+// there with the carried column put in each matrix's own column and A's
+// running product: so its lanes make no block that A's did. A matrix whose
+// pivot is zero or NaN leaves the lanes and goes on by itself on One; when
+// A does, the groups not yet started are eliminated alone from the start.
 template <class Across>
 // cppcheck-suppress constParameter ; c is written through work(n)
 [[gnu::always_inline]] inline float determinants_across(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c,
@@ -170,6 +184,7 @@ template <class Across>
     using lanes::kMatrices;
     using lanes::One;
     constexpr int W = Across::kWidth;
+    using Masks = typename Across::Masks;
     // Written before read, in cells 1 .. n alone.
     Matrix scratch;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const auto work = [&](int k) -> Matrix& {
@@ -179,111 +194,130 @@ template <class Across>
     const auto cell = [&](int r, int i, int m) -> float& {
         return x.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)][static_cast<std::size_t>(m)];
     };
-    std::array<Vector, kSize> carried{};
+    // The block (1-based, block j of order n + 1 - j) where group g starts.
+    const auto first_block = [](int g) { return g == 0 ? 1 : g * W; };
+    const int groups = n / W + 1;
+    // carried[j]: B's column before A's block j, in its cells 1 .. n + 1 - j,
+    // up to the last group's first block.
+    const int last_carried = first_block(groups - 1);
+    std::array<Vector, kSize> carried;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    carried[1] = b;
     // Matrix m's cells 1 .. n out of the lanes, as det has left them so far.
-    // A[m] holds its own cells in its block of order n + 1 - m alone; those
-    // past it are A's, which no later block of A changes, but where column
-    // m's own values stand (as put in below when A[m] joins).
+    // A[m] holds its own cells in the block its group started from alone;
+    // those past it are A's, which no later block of A changes, but where
+    // column m's own values stand.
     const auto take_out = [&](int m) {
         Matrix& w = work(m);
-        const int own = m == 0 ? n : n + 1 - m;
+        const int first = first_block(m / W);
+        const int own = n + 1 - first;
         for (int r = 1; r <= n; ++r) {
             for (int i = 1; i <= n; ++i) {
                 w[r][i] = cell(r, i, r <= own && i <= own ? m : 0);
             }
         }
-        for (int i = 1; i < m; ++i) {
+        for (int i = 1; i < first; ++i) {
             w[n + 1 - i][m + 1 - i] = carried[i][n + 1 - i];
         }
         if (m == n) {
-            for (int i = 1; i < m; ++i) {
+            for (int i = 1; i < first; ++i) {
                 for (int r = 1; r <= n - i; ++r) {
                     w[r][n + 1 - i] = carried[i][r];
                 }
             }
         }
     };
-    for (int r = 1; r <= n; ++r) {
-        for (int i = 1; i <= n; ++i) {
-            cell(r, i, 0) = a[r][i];
+    // Group g into the lanes at block j, of order k: in lane l, matrix
+    // m = gW + l, A's cell but in column m - (j - 1), where the carried
+    // column stands (none for A itself).
+    const auto start = [&](int g, int j, int k) {
+        Masks own;
+        for (int l = 0; l < W; ++l) {
+            own[l] = g * W + l - (j - 1);
         }
-    }
-    carried[1] = b;
+        // Each value's bits in every lane, -0 and NaNs as they are (a sum
+        // with zeros would not keep them).
+        const auto every_lane = [](float v) {
+            std::int32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            return Masks{} + bits;
+        };
+        for (int r = 1; r <= k; ++r) {
+            const Masks from_b = every_lane(carried[static_cast<std::size_t>(j)][static_cast<std::size_t>(r)]);
+            for (int i = 1; i <= k; ++i) {
+                const Masks here = own == i;
+                const Masks made = (every_lane(j == 1 ? a[r][i] : cell(r, i, 0)) & ~here) | (from_b & here);
+                std::memcpy(&cell(r, i, g * W), &made, sizeof made);
+            }
+        }
+    };
     std::array<float, kMatrices> d{};
-    std::array<bool, kMatrices> live{};
-    d[0] = 1.0F;
-    live[0] = true;
-    bool sharing = true;  // A has had its pivots, and no rotation
-    int joined = 0;       // the A[k] in the lanes are those up to it
+    d[0] = 1.0F;             // det A of order 0
+    std::uint32_t live = 0;  // bit m: matrix m in the lanes
+    int started = 0;         // groups started
     for (int k = n; k >= 1; --k) {
         const int j = n + 1 - k;
-        if (sharing) {
-            // A[j] after j - 1 blocks, in its block: A's with the carried
-            // column first (the rest take_out puts in).
-            for (int r = 1; r <= k; ++r) {
-                cell(r, 1, j) = carried[j][r];
-                for (int i = 2; i <= k; ++i) {
-                    cell(r, i, j) = cell(r, i, 0);
+        if ((j == 1 || (live & 1U) != 0) && started < groups && first_block(started) == j) {
+            start(started, j, k);
+            for (int l = 0; l < W; ++l) {
+                const int m = started * W + l;
+                if (m <= n) {
+                    d[static_cast<std::size_t>(m)] = j == 1 ? 1.0F : d[0];
+                    live |= 1U << m;
                 }
             }
-            d[j] = d[0];
-            live[j] = true;
-            joined = j;
-            if (j < n && !is_zero(cell(1, 1, 0))) {
-                Vector lead{};
-                for (int r = 1; r <= k; ++r) {
-                    lead[r] = cell(r, 1, 0);
-                }
-                One::column(carried[j], cell(1, 1, 0), lead, k, carried[j + 1]);
-            }
+            ++started;
         }
-        for (int m = 0; m <= joined; ++m) {
-            if (!live[m]) {
-                continue;
+        // B's column goes on with A's pivot column, before that is condensed.
+        const bool shared = (live & 1U) != 0;  // A in the lanes, with its pivots so far
+        if (shared && j < last_carried && !is_zero(cell(1, 1, 0))) {
+            Vector lead;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 1 .. k
+            for (int r = 1; r <= k; ++r) {
+                lead[r] = cell(r, 1, 0);
             }
+            One::column(carried[j], cell(1, 1, 0), lead, k, carried[j + 1]);
+        }
+        for (std::uint32_t rest = live; rest != 0; rest &= rest - 1) {
+            const int m = __builtin_ctz(rest);
             const float pivot = cell(1, 1, m);
-            if (is_zero(pivot)) {
-                live[m] = false;
-                // a holds A as given until A leaves the lanes.
-                const Matrix original = a;
-                take_out(m);
-                const float det = finish<One>(work(m), k, d[m], 0);
-                if (m == 0) {
-                    sharing = false;
-                    for (int rest = j + 1; rest <= n; ++rest) {
-                        Matrix& w = work(rest);
-                        substitute(original, b, n, rest, w);
-                        e[rest] = finish<One>(w, n, 1.0F, 0);
-                    }
-                    d[0] = det;
-                } else {
-                    e[m] = det;
-                }
+            if (!is_zero(pivot)) {
+                d[static_cast<std::size_t>(m)] = Extended::product(pivot, d[static_cast<std::size_t>(m)]);
                 continue;
             }
-            d[m] = Extended::product(pivot, d[m]);
+            live &= ~(1U << m);
+            // a holds A as given until A leaves the lanes.
+            const Matrix original = a;
+            take_out(m);
+            const float det = finish<One>(work(m), k, d[static_cast<std::size_t>(m)], 0);
+            if (m == 0) {
+                for (int rest_m = started * W; rest_m <= n; ++rest_m) {
+                    Matrix& w = work(rest_m);
+                    substitute(original, b, n, rest_m, w);
+                    e[rest_m] = finish<One>(w, n, 1.0F, 0);
+                }
+                started = groups;
+                d[0] = det;
+            } else {
+                e[m] = det;
+            }
         }
         if (k > 1) {
-            for (int at = 0; at <= joined; at += W) {
-                std::int64_t alive = 0;
-                for (int l = 0; l < W; ++l) {
-                    if (at + l <= joined && live[at + l]) {
-                        alive |= std::int64_t{1} << l;
-                    }
+            for (int g = 0; g < started; ++g) {
+                const std::uint32_t alive = (live >> (g * W)) & ((1U << W) - 1);
+                if (alive != 0) {
+                    Across::block(x, k, g * W, alive);
                 }
-                Across::block(x, k, at, alive);
             }
         }
     }
     for (int m = 1; m <= n; ++m) {
-        if (live[m]) {
-            e[m] = det_steps::signed_by(0, d[m]);
+        if ((live & (1U << m)) != 0) {
+            e[m] = det_steps::signed_by(0, d[static_cast<std::size_t>(m)]);
             if (m == n || others != nullptr) {
                 take_out(m);
             }
         }
     }
-    if (live[0]) {
+    if ((live & 1U) != 0) {
         take_out(0);
         return det_steps::signed_by(0, d[0]);
     }

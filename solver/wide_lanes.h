@@ -17,4 +17,9 @@ using Entry = float (*)(Matrix&, const Vector&, int, Vector&, Matrix&, Matrices*
 // this processor has them; null where it has not.
 Entry lanes();
 
+// The lanes the family takes where lanes() has none: on x86-64, two
+// matrices a vector in SSE2, which every x86-64 has; null elsewhere, for
+// one lane.
+Entry fallback();
+
 }  // namespace solver::wide

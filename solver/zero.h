@@ -7,6 +7,7 @@ namespace solver {
 
 // Zero for the elimination and the verdict: either signed zero, and NaN,
 // which no pivot may be.
-inline bool is_zero(float v) { return v == 0.0F || std::isnan(v); }
+// One comparison: the magnitude of neither zero nor NaN is above zero.
+inline bool is_zero(float v) { return !(std::fabs(v) > 0.0F); }
 
 }  // namespace solver

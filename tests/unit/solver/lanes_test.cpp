@@ -257,6 +257,58 @@ INSTANTIATE_TEST_SUITE_P(EveryWidthAndKind, SharedElimination,
                              return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
                          });
 
+// Systems whose A has its first zero pivot in block z, for z = 1 .. 9:
+// A = L U, L unit lower triangular, U upper triangular with ones on its
+// diagonal but U[z][z] = 0, the other entries of both and B's in -1 .. 1,
+// so that every step up to z divides by 1 and is exact. det rotates A's
+// rows in block z, and those of every A[k] with k > z, which shares A's
+// pivots up to there: A leaves the lanes before, at and after the first
+// block of each group of matrices, on every width.
+TEST(SharedElimination, GoesOnAloneFromAZeroPivotInEveryBlock) {
+    matrix_draw::Draw draw(20270106U);
+    const auto small = [&draw] { return static_cast<float>(static_cast<int>(draw.below(3)) - 1); };
+    constexpr int n = solver::kMaxOrder;
+    int reported = 0;
+    for (int z = 1; z <= n; ++z) {
+        for (int trial = 0; trial < 100; ++trial) {
+            Matrix l{};
+            Matrix u{};
+            for (int i = 1; i <= n; ++i) {
+                const auto row = static_cast<std::size_t>(i);
+                l[row][row] = 1.0F;
+                u[row][row] = i == z ? 0.0F : 1.0F;
+                for (int j = 1; j < i; ++j) {
+                    l[row][static_cast<std::size_t>(j)] = small();
+                }
+                for (int j = i + 1; j <= n; ++j) {
+                    u[row][static_cast<std::size_t>(j)] = small();
+                }
+            }
+            System s{n, {}, {}, {}};
+            for (std::size_t i = 1; i <= n; ++i) {
+                for (std::size_t j = 1; j <= n; ++j) {
+                    float sum = 0.0F;
+                    for (std::size_t t = 1; t <= n; ++t) {
+                        sum += l[i][t] * u[t][j];
+                    }
+                    s.a[i][j] = sum;
+                }
+                s.b[i] = small();
+            }
+            for (const Lanes lanes : {Lanes::one, Lanes::four, Lanes::eight, Lanes::eight_avx2}) {
+                if (!solver::has_lanes(lanes)) {
+                    continue;
+                }
+                const std::string what = fault(lanes, s);
+                if (!what.empty() && reported++ < 3) {
+                    ADD_FAILURE() << name(lanes) << ", zero pivot in block " << z << ":\n" << what;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(reported, 0);
+}
+
 // The steps of every kind the extended arithmetic must get right, the
 // constructed ties and the results about the largest float and the least
 // normal among them, through a row of each lane width: every lane the exact
