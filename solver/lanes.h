@@ -385,11 +385,13 @@ struct Across {
         Doubles wide_q;
         widen(q, wide_q);
         const Doubles reciprocal = 1.0 / wide_q;
-        std::array<Doubles, kSize> top;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 2 .. k alone
+        // The pivot row as it was, for the exact step: the first row the
+        // block makes takes its place in x.
+        std::array<Floats, kSize> top_cells;  // NOLINT(cppcoreguidelines-pro-type-member-init): cells 2 .. k alone
+        std::array<Doubles, kSize> top;       // NOLINT(cppcoreguidelines-pro-type-member-init): cells 2 .. k alone
         for (int i = 2; i <= k; ++i) {
-            Floats f;
-            load(x, 1, i, at, f);
-            widen(f, top[static_cast<std::size_t>(i)]);
+            load(x, 1, i, at, top_cells[static_cast<std::size_t>(i)]);
+            widen(top_cells[static_cast<std::size_t>(i)], top[static_cast<std::size_t>(i)]);
         }
         for (int r = 1; r < k; ++r) {
             Floats s;
@@ -417,29 +419,31 @@ struct Across {
                 for (int l = 0; l < W; ++l) {
                     again |= exact[l] < 0 ? 1 << l : 0;
                 }
-                exact_row(x, k, at, again, r, wide_q, top);
+                exact_row(x, k, at, again, r, q, top_cells);
             }
         }
     }
 
     // Row r of the block made again by One, in the lanes of the bits set
-    // in again; q and the pivot row's cells are given in binary64, which
-    // holds them exactly, the row below is still in x.
-    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, int again, int r, const Doubles& wide_q,
-                                            const std::array<Doubles, kSize>& top) {
+    // in again, from the pivot and the pivot row's cells as they were (a
+    // NaN's bits through binary64 and back may be another NaN's, where
+    // the processor or the C library's soft float makes its default NaN);
+    // the row below is still in x.
+    [[gnu::noinline]] static void exact_row(SideBySide& x, int k, int at, int again, int r, const Floats& q,
+                                            const std::array<Floats, kSize>& top) {
         for (int l = 0; l < W; ++l) {
             if ((again & (1 << l)) == 0) {
                 continue;
             }
             const auto m = static_cast<std::size_t>(at) + static_cast<std::size_t>(l);
             const auto row = static_cast<std::size_t>(r);
-            const double q = wide_q[l];
-            const double reciprocal = 1.0 / q;
+            const double wide_q = q[l];
+            const double reciprocal = 1.0 / wide_q;
             const float s = x.cells[row + 1][1][m];
             for (int i = 1; i < k; ++i) {
                 const auto cell = static_cast<std::size_t>(i);
-                x.cells[row][cell][m] = One::step(x.cells[row + 1][cell + 1][m], static_cast<float>(q),
-                                                  static_cast<float>(top[cell + 1][l]), s, q, reciprocal);
+                x.cells[row][cell][m] =
+                    One::step(x.cells[row + 1][cell + 1][m], q[l], top[cell + 1][l], s, wide_q, reciprocal);
             }
         }
     }
