@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnownRank,
 
 using Big = boost::multiprecision::cpp_int;
 
+// The filter's prime, 2^13 - 1.
+constexpr std::uint64_t kFilterPrime = 8191;
+
 // v times 2^149, an integer for every float: every entry scaled alike, so
 // ranks stay as they are and det A gains a power of two, which the odd
 // prime of the filter does not divide.
@@ -236,7 +239,7 @@ void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 class ExactRanks : public ::testing::TestWithParam<ExactCase> {};
 
 // The ranks, the filter and the verdict, each against exact arithmetic:
-// the filter proves A regular exactly when the prime 2^31 - 1 does not
+// the filter proves A regular exactly when its prime 2^13 - 1 does not
 // divide det A scaled to an integer (zero included).
 TEST_P(ExactRanks, AgreeWithExactArithmetic) {
     const ExactCase& c = GetParam();
@@ -267,8 +270,7 @@ TEST_P(ExactRanks, AgreeWithExactArithmetic) {
     for (std::size_t k = 0; k < all.size(); ++k) {
         all[k] = k;
     }
-    const Big prime = (Big{1} << 31) - 1;
-    EXPECT_EQ(solver::surely_regular(a, n), det_of(t, all, all) % prime != 0);
+    EXPECT_EQ(solver::surely_regular(a, n), det_of(t, all, all) % kFilterPrime != 0);
 
     Vector e{};
     for (int k = 1; k <= n; ++k) {
@@ -462,11 +464,11 @@ TEST(Ranks, TheFilterRefusesAnInfiniteElement) {
     }
 }
 
-// det A modulo 2^31 - 1 the plain way, each value's residue from its
+// det A modulo the filter's prime the plain way, each value's residue from its
 // exact m * 2^e and an elimination with inverses: the filter must find a
 // matrix regular exactly when this is not zero.
 bool determinant_mod_prime_is_nonzero(const Matrix& a, int n) {
-    constexpr std::uint64_t p = (std::uint64_t{1} << 31) - 1;
+    constexpr std::uint64_t p = kFilterPrime;
     const auto power = [](std::uint64_t base, std::uint64_t e) {
         std::uint64_t result = 1;
         for (base %= p; e > 0; e >>= 1, base = base * base % p) {
