@@ -10,9 +10,9 @@ namespace solver {
 
 namespace {
 
-// The build's own lanes: two SSE2 registers on x86-64, NEON or SIMD128
-// elsewhere, plain integers where there are none.
-bool regular_here(const Matrix& a, int n) { return filter_steps::regular_of_order(a, n); }
+// The build's own lanes, NEON or SIMD128 registers, or plain integers
+// where there are none.
+bool regular_here(const Matrix& a, int n) { return filter_steps::regular_of_order<filter_steps::Multiplies>(a, n); }
 
 filter_lanes::Entry chosen() {
     const filter_lanes::Entry wide = filter_lanes::lanes();

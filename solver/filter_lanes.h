@@ -3,15 +3,16 @@
 
 #include "solver/matrix.h"
 
-// The filter (solver/filter_steps.h) in the widest lanes the processor
-// family has beyond the build's own, chosen at run time: x86-64's AVX2
-// (x86_64/filter_lanes.cpp); none elsewhere (generic/filter_lanes.cpp).
+// The filter (solver/filter_steps.h) in a processor family's own lanes,
+// chosen at run time: x86-64's AVX2 where the processor has it, else SSE2
+// with its 16-bit products (x86_64/filter_lanes.cpp); none elsewhere
+// (generic/filter_lanes.cpp), where the shared code's lanes serve.
 namespace solver::filter_lanes {
 
 using Entry = bool (*)(const Matrix&, int);
 
-// surely_regular in those lanes where this processor has them; null where
-// it has not.
+// surely_regular in those lanes where this family has them; null where it
+// has not.
 Entry lanes();
 
 }  // namespace solver::filter_lanes

@@ -101,23 +101,29 @@ inline constexpr std::array<Scale, 512> kScales = [] {
     return folded(folded(folded(m) * scale.power));
 }
 
-// Scaling a row by a power of two keeps det A zero or not, and times 2^27
-// most elements typed by hand (a few digits, 1/16 <= |v| < 16) become
-// integers below 2^31 in magnitude, whose residues come eight at a time
-// with no table: converted to int32 and back, a value that comes back the
-// same was such an integer. Lanes that are not clear in same (an infinity,
-// a NaN, a fraction, a magnitude of 2^31 or more) are left to residue().
-// x + 2^31 is below 2^32, and 2^31 = 2^5 modulo p: two folds and p - 32
-// added make x's residue, from p - 32 to kBound.
-[[gnu::always_inline]] inline void scaled_residues(const Floats& v, Masks& same, Lanes& out) {
+// Scaling A by a power of two keeps det A zero or not, and times 2^27 most
+// elements typed by hand (a few digits, 1/16 <= |v| < 16) become integers
+// below 2^31 in magnitude, whose residues come eight at a time with no
+// table: converted to int32 and back, a value that comes back the same was
+// such an integer. Lanes that do not (an infinity, a NaN, a fraction, a
+// magnitude of 2^31 or more, -0) set bits in wrong and are left to
+// residue(). x + 2^31 is below 2^32, and 2^31 = 2^5 modulo p: two folds and
+// p - 32 added make x's residue, from p - 32 to kBound. (Integer operations
+// only: SSE2 takes a comparison of two of its registers' worth lane by
+// lane.)
+[[gnu::always_inline]] inline void scaled_residues(const Floats& v, Masks& wrong, Lanes& out) {
     const Floats y = v * static_cast<float>(std::uint32_t{1} << kScaleBits);
     Masks bits;
     bits_as(y, bits);
-    const Masks in_range = (bits & 0x7fffffff) < 0x4f000000;  // below 2^31's bits, which NaNs are above
+    // All ones where |y| >= 2^31 (NaNs included), else 0.
+    const Masks beyond = (0x4effffff - (bits & 0x7fffffff)) >> 31;
+    const Masks kept = bits & ~beyond;
     Floats converted;
-    bits_as(Masks{bits & in_range}, converted);
+    bits_as(kept, converted);
     const Masks whole = __builtin_convertvector(converted, Masks);  // |converted| < 2^31: defined
-    same &= in_range & (__builtin_convertvector(whole, Floats) == converted);
+    Masks back;
+    bits_as(__builtin_convertvector(whole, Floats), back);
+    wrong |= beyond | (back ^ kept);
     bits_as(whole, out);
     out ^= 0x80000000U;
     fold(out);
@@ -125,10 +131,10 @@ inline constexpr std::array<Scale, 512> kScales = [] {
     out += kPrime - 32;
 }
 
-[[gnu::always_inline]] inline bool all_set(const Masks& m) {
+[[gnu::always_inline]] inline bool all_clear(const Masks& m) {
     std::array<std::uint64_t, 4> w{};
     std::memcpy(w.data(), &m, sizeof m);
-    return (w[0] & w[1] & w[2] & w[3]) == ~std::uint64_t{0};
+    return (w[0] | w[1] | w[2] | w[3]) == 0;
 }
 
 // The residues of A: row i's columns 2 to N in rows[i], lane k for column
@@ -163,25 +169,25 @@ template <int N>
 
 template <int N>
 [[gnu::always_inline]] inline bool residues_of(const Matrix& a, Residues<N>& r) {
-    Masks same = ~Masks{};
+    Masks wrong{};
     Floats v;
     for (int i = 1; i <= N; ++i) {
         load_row<N>(a, i, v);
-        scaled_residues(v, same, r.rows[static_cast<std::size_t>(i)]);
+        scaled_residues(v, wrong, r.rows[static_cast<std::size_t>(i)]);
     }
     load_column<N>(a, v);
-    scaled_residues(v, same, r.column);
+    scaled_residues(v, wrong, r.column);
     std::uint32_t marks = 0;
     r.first = residue(a[1][1], marks);
-    if (all_set(same)) {
+    if (all_clear(wrong)) {
         return (marks & kNotFinite) == 0;
     }
     // Some lane is no short integer: each vector again, its lanes from the
     // table where it has such a lane.
     const auto from_table = [&marks](const Floats& values, Lanes& out) {
-        Masks own = ~Masks{};
+        Masks own{};
         scaled_residues(values, own, out);
-        if (!all_set(own)) {
+        if (!all_clear(own)) {
             for (int k = 0; k < 8; ++k) {
                 out[k] = residue(values[k], marks);
             }
@@ -199,15 +205,29 @@ template <int N>
 // row * t + top * (3p - lead), t and lead those of the column being
 // eliminated: the row's element there becomes 0 modulo p, and det A is
 // scaled by t, a unit. All at most kBound, the sum is below 16414 * 40987
-// < 2^32 and two folds take it to at most p + 11.
-[[gnu::always_inline]] inline void reduce_row(Lanes& row, const Lanes& top, std::uint32_t t, std::uint32_t lead) {
-    row = row * t + top * (3 * kPrime - lead);
+// < 2^31, and two folds take it to at most p + 11. Products in the lanes
+// themselves, with top * 3p made once a column (prepared; lead <= 3p keeps
+// the sum from going below 0).
+struct Multiplies {
+    [[gnu::always_inline]] static void prepare(const Lanes& top, Lanes& prepared) { prepared = top * (3 * kPrime); }
+    [[gnu::always_inline]] static void combine(Lanes& row, const Lanes& top, const Lanes& prepared, std::uint32_t t,
+                                               std::uint32_t lead) {
+        row = row * t + (prepared - top * lead);
+    }
+};
+
+template <class Products>
+[[gnu::always_inline]] inline void reduce_row(Lanes& row, const Lanes& top, const Lanes& prepared, std::uint32_t t,
+                                              std::uint32_t lead) {
+    Products::combine(row, top, prepared, t, lead);
     fold(row);
     fold(row);
 }
 
 // Whether det A of the leading N x N block is surely not zero.
-template <int N>
+// Products::combine makes row * t + top * (3p - lead) from
+// Products::prepare's lanes of top (Multiplies or the like).
+template <int N, class Products>
 [[gnu::always_inline]] inline bool regular(const Matrix& a) {
     if constexpr (N == 1) {
         std::uint32_t marks = 0;
@@ -233,9 +253,11 @@ template <int N>
             r.first = r.column[i - 2];
             r.column[i - 2] = was;
         }
+        Lanes prepared;
+        Products::prepare(rows[1], prepared);
 #pragma GCC unroll 8
         for (int i = 2; i <= N; ++i) {
-            reduce_row(rows[static_cast<std::size_t>(i)], rows[1], r.first, r.column[i - 2]);
+            reduce_row<Products>(rows[static_cast<std::size_t>(i)], rows[1], prepared, r.first, r.column[i - 2]);
         }
         // Columns 2 to N - 1, lane c - 2 of each row. The lanes of columns
         // already eliminated keep changing, bounded, and are never read.
@@ -253,10 +275,12 @@ template <int N>
                 std::swap(rows[static_cast<std::size_t>(c)], rows[static_cast<std::size_t>(i)]);
             }
             const Lanes top = rows[static_cast<std::size_t>(c)];
+            Products::prepare(top, prepared);
             const std::uint32_t t = top[lane];
 #pragma GCC unroll 8
             for (int i = c + 1; i <= N; ++i) {
-                reduce_row(rows[static_cast<std::size_t>(i)], top, t, rows[static_cast<std::size_t>(i)][lane]);
+                reduce_row<Products>(rows[static_cast<std::size_t>(i)], top, prepared, t,
+                                     rows[static_cast<std::size_t>(i)][lane]);
             }
         }
         return !is_zero_mod(rows[static_cast<std::size_t>(N)][N - 2]);
@@ -264,27 +288,28 @@ template <int N>
 }
 
 // Each order its own code, so that every loop bound is a constant.
+template <class Products>
 [[gnu::always_inline]] inline bool regular_of_order(const Matrix& a, int n) {
     static_assert(kMaxOrder == 9, "an order for each case below");
     switch (n) {
         case 1:
-            return regular<1>(a);
+            return regular<1, Products>(a);
         case 2:
-            return regular<2>(a);
+            return regular<2, Products>(a);
         case 3:
-            return regular<3>(a);
+            return regular<3, Products>(a);
         case 4:
-            return regular<4>(a);
+            return regular<4, Products>(a);
         case 5:
-            return regular<5>(a);
+            return regular<5, Products>(a);
         case 6:
-            return regular<6>(a);
+            return regular<6, Products>(a);
         case 7:
-            return regular<7>(a);
+            return regular<7, Products>(a);
         case 8:
-            return regular<8>(a);
+            return regular<8, Products>(a);
         case 9:
-            return regular<9>(a);
+            return regular<9, Products>(a);
         default:
             return true;  // order 0: the empty determinant is 1
     }
