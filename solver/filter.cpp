@@ -10,16 +10,21 @@ namespace solver {
 
 namespace {
 
-// The build's own lanes, NEON or SIMD128 registers, or plain integers
-// where there are none.
-bool regular_here(const Matrix& a, int n) { return filter_steps::regular_of_order<filter_steps::Multiplies>(a, n); }
-
 filter_lanes::Entry chosen() {
     const filter_lanes::Entry wide = filter_lanes::lanes();
-    return wide != nullptr ? wide : regular_here;
+    if (wide != nullptr) {
+        return wide;
+    }
+    const filter_lanes::Entry fallback = filter_lanes::fallback();
+    return fallback != nullptr ? fallback : surely_regular_shared;
 }
 
 }  // namespace
+
+bool surely_regular_shared(const Matrix& a, int n) {
+    assert(n <= kMaxOrder);
+    return filter_steps::regular_of_order<filter_steps::Multiplies>(a, n);
+}
 
 bool surely_regular(const Matrix& a, int n) {
     assert(n <= kMaxOrder);

@@ -11,8 +11,13 @@ namespace solver::filter_lanes {
 
 using Entry = bool (*)(const Matrix&, int);
 
-// surely_regular in those lanes where this family has them; null where it
-// has not.
+// surely_regular in AVX2 where this processor has it; null where it has
+// not.
 Entry lanes();
+
+// What the family takes where lanes() has none: on x86-64, SSE2 with its
+// 16-bit products, which every x86-64 has; null elsewhere, for the shared
+// code's own lanes.
+Entry fallback();
 
 }  // namespace solver::filter_lanes

@@ -52,6 +52,8 @@ bool regular_sse2(const Matrix& a, int n) { return filter_steps::regular_of_orde
 #define CRAMER_WIDE_LANES 1
 #endif
 
-Entry lanes() { return CRAMER_WIDE_LANES != 0 && __builtin_cpu_supports("avx2") ? regular_avx2 : regular_sse2; }
+Entry lanes() { return CRAMER_WIDE_LANES != 0 && __builtin_cpu_supports("avx2") ? regular_avx2 : nullptr; }
+
+Entry fallback() { return regular_sse2; }
 
 }  // namespace solver::filter_lanes
