@@ -6,6 +6,10 @@
 #include "solver/filter_lanes.h"
 #include "solver/filter_steps.h"
 
+// det A modulo a prime, whose residue, when it is not zero, proves det A
+// not zero: the proof and the elimination are in solver/filter_steps.h,
+// made here in the lanes this processor has, chosen once.
+
 namespace solver {
 
 namespace {

@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kPrime = (std::uint32_t{1} << 13) - 1;
 inline constexpr std::uint32_t kBound = 16414;
 
 typedef std::uint32_t Lanes __attribute__((vector_size(32)));  // NOLINT(modernize-use-using): the attribute needs it
-typedef std::int32_t Masks __attribute__((vector_size(32)));   // NOLINT(modernize-use-using): the attribute needs it
+typedef std::int32_t Ints __attribute__((vector_size(32)));    // NOLINT(modernize-use-using): the attribute needs it
 typedef float Floats __attribute__((vector_size(32)));         // NOLINT(modernize-use-using): the attribute needs it
 
 // x up to a multiple of p: the bits from the 13th folded onto the low ones,
@@ -111,17 +111,18 @@ inline constexpr std::array<Scale, 512> kScales = [] {
 // p - 32 added make x's residue, from p - 32 to kBound. (Integer operations
 // only: SSE2 takes a comparison of two of its registers' worth lane by
 // lane.)
-[[gnu::always_inline]] inline void scaled_residues(const Floats& v, Masks& wrong, Lanes& out) {
+[[gnu::always_inline]] inline void scaled_residues(const Floats& v, Lanes& wrong, Lanes& out) {
     const Floats y = v * static_cast<float>(std::uint32_t{1} << kScaleBits);
-    Masks bits;
+    Lanes bits;
     bits_as(y, bits);
-    // All ones where |y| >= 2^31 (NaNs included), else 0.
-    const Masks beyond = (0x4effffff - (bits & 0x7fffffff)) >> 31;
-    const Masks kept = bits & ~beyond;
+    // All ones where |y| >= 2^31 (NaNs included; 2^31's bits are
+    // 0x4f000000), else 0.
+    const Lanes beyond = -(((bits & 0x7fffffffU) + (0x80000000U - 0x4f000000U)) >> 31);
+    const Lanes kept = bits & ~beyond;
     Floats converted;
     bits_as(kept, converted);
-    const Masks whole = __builtin_convertvector(converted, Masks);  // |converted| < 2^31: defined
-    Masks back;
+    const Ints whole = __builtin_convertvector(converted, Ints);  // |converted| < 2^31: defined
+    Lanes back;
     bits_as(__builtin_convertvector(whole, Floats), back);
     wrong |= beyond | (back ^ kept);
     bits_as(whole, out);
@@ -131,7 +132,7 @@ inline constexpr std::array<Scale, 512> kScales = [] {
     out += kPrime - 32;
 }
 
-[[gnu::always_inline]] inline bool all_clear(const Masks& m) {
+[[gnu::always_inline]] inline bool all_clear(const Lanes& m) {
     std::array<std::uint64_t, 4> w{};
     std::memcpy(w.data(), &m, sizeof m);
     return (w[0] | w[1] | w[2] | w[3]) == 0;
@@ -169,7 +170,7 @@ template <int N>
 
 template <int N>
 [[gnu::always_inline]] inline bool residues_of(const Matrix& a, Residues<N>& r) {
-    Masks wrong{};
+    Lanes wrong{};
     Floats v;
     for (int i = 1; i <= N; ++i) {
         load_row<N>(a, i, v);
@@ -185,7 +186,7 @@ template <int N>
     // Some lane is no short integer: each vector again, its lanes from the
     // table where it has such a lane.
     const auto from_table = [&marks](const Floats& values, Lanes& out) {
-        Masks own{};
+        Lanes own{};
         scaled_residues(values, own, out);
         if (!all_clear(own)) {
             for (int k = 0; k < 8; ++k) {

@@ -28,8 +28,8 @@ using filter_steps::Lanes;
 // makes the whole of row * t + top * (3p - lead), below 2^31, in one step.
 struct PairedWords {
     [[gnu::always_inline]] static void prepare(const Lanes& top, Lanes& prepared) { prepared = top << 16; }
-    [[gnu::always_inline]] static void combine(Lanes& row, const Lanes& /*top*/, const Lanes& prepared,
-                                               std::uint32_t t, std::uint32_t lead) {
+    [[gnu::always_inline]] static void combine(Lanes& row, const Lanes& /*top*/, const Lanes& prepared, std::uint32_t t,
+                                               std::uint32_t lead) {
         const __m128i by = _mm_set1_epi32(static_cast<int>(t | ((3 * kPrime - lead) << 16)));
         __m128i halves[2];  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
         __m128i tops[2];    // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)

@@ -604,7 +604,8 @@ TEST(Ranks, TheFilterDecidesAsDetModuloThePrime) {
         ASSERT_EQ(solver::surely_regular(a, n), expected) << "round " << round << ", n=" << n;
         // And every other form the build has, whichever this processor takes.
         ASSERT_EQ(solver::surely_regular_shared(a, n), expected) << "shared, round " << round << ", n=" << n;
-        for (const solver::filter_lanes::Entry own : {solver::filter_lanes::lanes(), solver::filter_lanes::fallback()}) {
+        for (const solver::filter_lanes::Entry own :
+             {solver::filter_lanes::lanes(), solver::filter_lanes::fallback()}) {
             if (own != nullptr) {
                 ASSERT_EQ(own(a, n), expected) << "the family's own, round " << round << ", n=" << n;
             }
