@@ -30,7 +30,10 @@ struct PairedWords {
     [[gnu::always_inline]] static void prepare(const Lanes& top, Lanes& prepared) { prepared = top << 16; }
     [[gnu::always_inline]] static void combine(Lanes& row, const Lanes& /*top*/, const Lanes& prepared, std::uint32_t t,
                                                std::uint32_t lead) {
-        const __m128i by = _mm_set1_epi32(static_cast<int>(t | ((3 * kPrime - lead) << 16)));
+        // t | (3p - lead) << 16 in the vector registers, lead taken there
+        // from memory: a move to them from a general register is slow.
+        const __m128i by = _mm_sub_epi32(_mm_set1_epi32(static_cast<int>(t | (3 * kPrime << 16))),
+                                         _mm_slli_epi32(_mm_set1_epi32(static_cast<int>(lead)), 16));
         __m128i halves[2];  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
         __m128i tops[2];    // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
         std::memcpy(&halves, &row, sizeof row);
