@@ -106,7 +106,7 @@ inline constexpr std::array<Scale, 512> kScales = [] {
 // below 2^31 in magnitude, whose residues come eight at a time with no
 // table: converted to int32 and back, a value that comes back the same was
 // such an integer. Lanes that do not (an infinity, a NaN, a fraction, a
-// magnitude of 2^31 or more, -0) set bits in wrong and are left to
+// magnitude of 2^31 or more, -0) have bits set in wrong and are left to
 // residue(). x + 2^31 is below 2^32, and 2^31 = 2^5 modulo p: two folds and
 // p - 32 added make x's residue, from p - 32 to kBound. (Integer operations
 // only: SSE2 takes a comparison of two of its registers' worth lane by
@@ -124,7 +124,7 @@ inline constexpr std::array<Scale, 512> kScales = [] {
     const Ints whole = __builtin_convertvector(converted, Ints);  // |converted| < 2^31: defined
     Lanes back;
     bits_as(__builtin_convertvector(whole, Floats), back);
-    wrong |= beyond | (back ^ kept);
+    wrong = beyond | (back ^ kept);
     bits_as(whole, out);
     out ^= 0x80000000U;
     fold(out);
@@ -170,36 +170,40 @@ template <int N>
 
 template <int N>
 [[gnu::always_inline]] inline bool residues_of(const Matrix& a, Residues<N>& r) {
-    Lanes wrong{};
+    // wrongs[i] for row i, wrongs[0] for the column.
+    std::array<Lanes, N + 1> wrongs;  // NOLINT(cppcoreguidelines-pro-type-member-init): each set below
     Floats v;
     for (int i = 1; i <= N; ++i) {
         load_row<N>(a, i, v);
-        scaled_residues(v, wrong, r.rows[static_cast<std::size_t>(i)]);
+        scaled_residues(v, wrongs[static_cast<std::size_t>(i)], r.rows[static_cast<std::size_t>(i)]);
     }
     load_column<N>(a, v);
-    scaled_residues(v, wrong, r.column);
+    scaled_residues(v, wrongs[0], r.column);
     std::uint32_t marks = 0;
     r.first = residue(a[1][1], marks);
-    if (all_clear(wrong)) {
+    Lanes any = wrongs[0];
+    for (std::size_t i = 1; i <= N; ++i) {
+        any |= wrongs[i];
+    }
+    if (all_clear(any)) {
         return (marks & kNotFinite) == 0;
     }
-    // Some lane is no short integer: each vector again, its lanes from the
-    // table where it has such a lane.
-    const auto from_table = [&marks](const Floats& values, Lanes& out) {
-        Lanes own{};
-        scaled_residues(values, own, out);
-        if (!all_clear(own)) {
+    // Some lane is no short integer: those lanes from the table.
+    const auto from_table = [&marks](const Floats& values, const Lanes& wrong, Lanes& out) {
+        if (!all_clear(wrong)) {
             for (int k = 0; k < 8; ++k) {
-                out[k] = residue(values[k], marks);
+                if (wrong[k] != 0) {
+                    out[k] = residue(values[k], marks);
+                }
             }
         }
     };
     for (int i = 1; i <= N; ++i) {
         load_row<N>(a, i, v);
-        from_table(v, r.rows[static_cast<std::size_t>(i)]);
+        from_table(v, wrongs[static_cast<std::size_t>(i)], r.rows[static_cast<std::size_t>(i)]);
     }
     load_column<N>(a, v);
-    from_table(v, r.column);
+    from_table(v, wrongs[0], r.column);
     return (marks & kNotFinite) == 0;
 }
 
