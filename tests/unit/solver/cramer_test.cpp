@@ -75,9 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         // regular, but det A underflows: the e[k] decide (the transcript
         // det_lost_to_underflow has the case where they are all lost too)
         VerdictCase{"det_lost_e_kept", {{1e-30F, 0}, {0, 1e-30F}}, {1, 0}, Verdict::no_root},
-        // det A = 2^31 - 1, which the filter's prime divides: the exact
-        // ranks prove A regular, and x = (0, 1)
+        // det A = 2^31 - 1, a prime a filter might take: x = (0, 1)
         VerdictCase{"regular_det_the_filters_prime", {{2147483648.0F, 1}, {1, 1}}, {1, 1}, Verdict::unique},
+        // det A = 8191 and 3 * 8191, which the filter's prime divides: the
+        // exact ranks prove A regular
+        VerdictCase{"regular_det_8191", {{8192, 1}, {1, 1}}, {1, 1}, Verdict::unique},
+        VerdictCase{"regular_det_3_times_8191", {{1, 1, 0}, {0, 8190, 1}, {3, 0, 3}}, {1, 2, 3}, Verdict::unique},
         // an infinite element: the computed values decide
         VerdictCase{"infinite_element", {{INFINITY, 1}, {1, 1}}, {1, 1}, Verdict::many_root},
         VerdictCase{"infinite_in_b", {{1, 0}, {0, 1}}, {INFINITY, 1}, Verdict::unique}),

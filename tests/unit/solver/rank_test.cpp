@@ -17,6 +17,7 @@
 #include "solver/cramer.h"
 #include "solver/det.h"
 #include "solver/filter.h"
+#include "solver/filter_lanes.h"
 #include "solver/rank.h"
 
 namespace {
@@ -162,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnownRank,
 
 using Big = boost::multiprecision::cpp_int;
 
+// The filter's prime, 2^13 - 1.
+constexpr std::uint64_t kFilterPrime = 8191;
+
 // v times 2^149, an integer for every float: every entry scaled alike, so
 // ranks stay as they are and det A gains a power of two, which the odd
 // prime of the filter does not divide.
@@ -202,21 +206,32 @@ int rank_of(Table t, std::size_t columns) {
     return static_cast<int>(top);
 }
 
-// The determinant of t's block of `rows` and `columns`, expanded along its
-// first row.
-Big det_of(const Table& t, const std::vector<std::size_t>& rows, std::vector<std::size_t> columns) {
-    if (rows.empty()) {
-        return 1;
+// The determinant of t's first `order` columns by fraction-free (Bareiss)
+// elimination, each quotient exact: order 9 in a blink, under emulation
+// too, where an expansion along a row takes 9! products.
+Big det_of(Table t, std::size_t order) {
+    Big previous = 1;
+    bool negated = false;
+    for (std::size_t c = 0; c < order; ++c) {
+        std::size_t pivot = c;
+        while (pivot < order && t[pivot][c] == 0) {
+            ++pivot;
+        }
+        if (pivot == order) {
+            return 0;
+        }
+        if (pivot != c) {
+            std::swap(t[pivot], t[c]);
+            negated = !negated;
+        }
+        for (std::size_t i = c + 1; i < order; ++i) {
+            for (std::size_t j = c + 1; j < order; ++j) {
+                t[i][j] = (t[c][c] * t[i][j] - t[i][c] * t[c][j]) / previous;
+            }
+        }
+        previous = t[c][c];
     }
-    const std::vector<std::size_t> below(rows.begin() + 1, rows.end());
-    Big sum = 0;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        std::vector<std::size_t> others = columns;
-        others.erase(others.begin() + static_cast<std::ptrdiff_t>(k));
-        const Big term = t[rows.front()][columns[k]] * det_of(t, below, others);
-        sum += k % 2 == 0 ? term : Big(-term);
-    }
-    return sum;
+    return negated ? Big(-previous) : previous;
 }
 
 using Rows = std::vector<std::vector<float>>;
@@ -236,7 +251,7 @@ void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 class ExactRanks : public ::testing::TestWithParam<ExactCase> {};
 
 // The ranks, the filter and the verdict, each against exact arithmetic:
-// the filter proves A regular exactly when the prime 2^31 - 1 does not
+// the filter proves A regular exactly when its prime 2^13 - 1 does not
 // divide det A scaled to an integer (zero included).
 TEST_P(ExactRanks, AgreeWithExactArithmetic) {
     const ExactCase& c = GetParam();
@@ -263,12 +278,14 @@ TEST_P(ExactRanks, AgreeWithExactArithmetic) {
     const solver::Ranks got = solver::ranks(a, b, n);
     EXPECT_EQ(got.a, rank_a);
     EXPECT_EQ(got.ab, rank_ab);
-    std::vector<std::size_t> all(static_cast<std::size_t>(n));
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        all[k] = k;
+    const bool regular_mod_prime = det_of(t, static_cast<std::size_t>(n)) % kFilterPrime != 0;
+    EXPECT_EQ(solver::surely_regular(a, n), regular_mod_prime);
+    EXPECT_EQ(solver::surely_regular_shared(a, n), regular_mod_prime);
+    for (const solver::filter_lanes::Entry own : {solver::filter_lanes::lanes(), solver::filter_lanes::fallback()}) {
+        if (own != nullptr) {
+            EXPECT_EQ(own(a, n), regular_mod_prime);
+        }
     }
-    const Big prime = (Big{1} << 31) - 1;
-    EXPECT_EQ(solver::surely_regular(a, n), det_of(t, all, all) % prime != 0);
 
     Vector e{};
     for (int k = 1; k <= n; ++k) {
@@ -305,6 +322,22 @@ Rows spread(float m, int s, float b3) {
 Rows far_apart(float b4) {
     const float x = 4398046511104.0F;
     return {{0.375F, x, 1, 2, 1}, {1, 3, x, 5, 2}, {x, 1, 0.375F, 7, 3}, {1, 3, x, 5, b4}};
+}
+
+// Order 9, det A = 8191 / 64 times 2^s, the filter's prime and a power of
+// two, of short dyadic decimals: rows 1 and 2 hold the block (11.375
+// 0.125; -0.125 11.25), each row below is their sum plus a 1 of its own,
+// and row 1 is times 2^s (s = 6 makes it integers of 728 and 8, beyond
+// the short values that the conversion to int32 takes). B is 1 to 9.
+Rows nine_of_det_the_prime(int s) {
+    const float scale = std::ldexp(1.0F, s);
+    Rows rows = {{11.375F * scale, 0.125F * scale, 0, 0, 0, 0, 0, 0, 0, 1}, {-0.125F, 11.25F, 0, 0, 0, 0, 0, 0, 0, 2}};
+    for (int k = 3; k <= 9; ++k) {
+        std::vector<float> row = {11.25F, 11.375F, 0, 0, 0, 0, 0, 0, 0, static_cast<float>(k)};
+        row[static_cast<std::size_t>(k) - 1] = 1;
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // 5 2^29, whose products with itself are near 2^62.6.
@@ -360,8 +393,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"entries_of_85_bits_contradictory", spread(16776213, 61, 4), 3, 4},
         ExactCase{"exponents_45_apart_repeated_row", far_apart(2), 3, 3},
         ExactCase{"exponents_45_apart_repeated_row_contradictory", far_apart(4), 3, 4},
-        // det A = 2^31 - 1, the filter's prime: only the ranks show A regular.
-        ExactCase{"determinant_the_prime", {{2147483648.0F, 1, 1}, {1, 1, 1}}, 2, 2}),
+        // det A = 2^31 - 1, a prime a filter might take.
+        ExactCase{"determinant_the_prime", {{2147483648.0F, 1, 1}, {1, 1, 1}}, 2, 2},
+        // det A a multiple of 8191, the filter's prime: only the ranks show
+        // A regular, whichever way the residues are made.
+        ExactCase{"determinant_8191", {{8192, 1, 1}, {1, 1, 1}}, 2, 2},
+        ExactCase{"determinant_minus_8191_times_three", {{3, 8192, 1}, {3, 1, 1}}, 2, 2},
+        ExactCase{"determinant_8191_order_nine_short_values", nine_of_det_the_prime(0), 9, 9},
+        ExactCase{"determinant_8191_order_nine_row_one_integers", nine_of_det_the_prime(6), 9, 9},
+        ExactCase{"determinant_8191_order_nine_row_one_beyond_2_to_31", nine_of_det_the_prime(30), 9, 9}),
     [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 TEST(Ranks, RegularThoughBinary32LosesTheDeterminant) {
@@ -419,7 +459,7 @@ TEST(Ranks, TheSmallestAndLargestValuesTogether) {
 }
 
 TEST(Ranks, AResidueOfZeroLeavesARegularMatrixToTheRanks) {
-    // det = 2^31 - 1, a prime the filter may well use.
+    // det = 2^31 - 1, a prime a filter might take.
     Matrix a{};
     a[1][1] = std::ldexp(1.0F, 31);
     a[1][2] = 1.0F;
@@ -462,11 +502,11 @@ TEST(Ranks, TheFilterRefusesAnInfiniteElement) {
     }
 }
 
-// det A modulo 2^31 - 1 the plain way, each value's residue from its
+// det A modulo the filter's prime the plain way, each value's residue from its
 // exact m * 2^e and an elimination with inverses: the filter must find a
 // matrix regular exactly when this is not zero.
 bool determinant_mod_prime_is_nonzero(const Matrix& a, int n) {
-    constexpr std::uint64_t p = (std::uint64_t{1} << 31) - 1;
+    constexpr std::uint64_t p = kFilterPrime;
     const auto power = [](std::uint64_t base, std::uint64_t e) {
         std::uint64_t result = 1;
         for (base %= p; e > 0; e >>= 1, base = base * base % p) {
@@ -562,6 +602,14 @@ TEST(Ranks, TheFilterDecidesAsDetModuloThePrime) {
         }
         const bool expected = determinant_mod_prime_is_nonzero(a, n);
         ASSERT_EQ(solver::surely_regular(a, n), expected) << "round " << round << ", n=" << n;
+        // And every other form the build has, whichever this processor takes.
+        ASSERT_EQ(solver::surely_regular_shared(a, n), expected) << "shared, round " << round << ", n=" << n;
+        for (const solver::filter_lanes::Entry own :
+             {solver::filter_lanes::lanes(), solver::filter_lanes::fallback()}) {
+            if (own != nullptr) {
+                ASSERT_EQ(own(a, n), expected) << "the family's own, round " << round << ", n=" << n;
+            }
+        }
         (expected ? regular : singular) += 1;
     }
     // Both verdicts met often, or the table above says little.
