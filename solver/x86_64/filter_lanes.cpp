@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "solver/filter_steps.h"
+#include "solver/x86_64/avx2.h"
 
 namespace solver::filter_lanes {
 
@@ -49,13 +50,7 @@ bool regular_sse2(const Matrix& a, int n) { return filter_steps::regular_of_orde
 
 }  // namespace
 
-// Built with CRAMER_WIDE_LANES=0 (CMake's CRAMER_WIDE_LANES=OFF), the
-// program runs as on an x86-64 without AVX2.
-#ifndef CRAMER_WIDE_LANES
-#define CRAMER_WIDE_LANES 1
-#endif
-
-Entry lanes() { return CRAMER_WIDE_LANES != 0 && __builtin_cpu_supports("avx2") ? regular_avx2 : nullptr; }
+Entry lanes() { return x86::avx2_taken() ? regular_avx2 : nullptr; }
 
 Entry fallback() { return regular_sse2; }
 

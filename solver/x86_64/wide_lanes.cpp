@@ -3,6 +3,7 @@
 
 #include "solver/lanes.h"
 #include "solver/shared_elimination.h"
+#include "solver/x86_64/avx2.h"
 
 namespace solver::wide {
 
@@ -23,13 +24,7 @@ float on_four_sse2(Matrix& a, const Vector& b, int n, Vector& e, Matrix& c, Matr
 
 }  // namespace
 
-// Built with CRAMER_WIDE_LANES=0 (CMake's CRAMER_WIDE_LANES=OFF), the
-// program runs as on an x86-64 without AVX2.
-#ifndef CRAMER_WIDE_LANES
-#define CRAMER_WIDE_LANES 1
-#endif
-
-Entry lanes() { return CRAMER_WIDE_LANES != 0 && __builtin_cpu_supports("avx2") ? on_eight_avx2 : nullptr; }
+Entry lanes() { return x86::avx2_taken() ? on_eight_avx2 : nullptr; }
 
 Entry fallback() { return on_four_sse2; }
 
