@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/separators.h"
 #include "console/state.h"
+#include "text/eight_bytes.h"
 #include "text/numbers.h"
 
 // A pipe's quick paths for output and input that come in whole passes: a
@@ -50,11 +51,7 @@ public:
         // none, or a word of eight bytes or more, takes the byte-wise
         // scan).
         if (end_ - at >= 8) {
-            std::uint64_t bytes = 0;
-            std::memcpy(&bytes, at, sizeof bytes);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-            bytes = __builtin_bswap64(bytes);
-#endif
+            const std::uint64_t bytes = text::load_eight(at);
             constexpr std::uint64_t kOnes = 0x0101010101010101U;
             const std::uint64_t blanks = (bytes - kOnes * (' ' + 1)) & ~bytes & (kOnes << 7);
             const auto size = static_cast<std::size_t>(__builtin_ctzll(blanks | (std::uint64_t{1} << 63)) / 8);

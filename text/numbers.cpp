@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "binary32/binary32.h"
+#include "text/eight_bytes.h"
 #include "text/powers_of_five.h"
 
 namespace text {
@@ -209,15 +209,6 @@ constexpr std::uint64_t word(const char (&text)[9]) {
     return w;
 }
 
-// Stores the eight characters of a word built that way, in either byte
-// order.
-void store(char* at, std::uint64_t word) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = __builtin_bswap64(word);
-#endif
-    std::memcpy(at, &word, sizeof word);
-}
-
 // The six digits of |v| rounded half to even, with its decimal exponent.
 // The usual values (10^-12 to 10^6) take one 64-bit product and a shift,
 // those up to 10^24 one 64-bit quotient, each rounded without a branch (a
@@ -350,17 +341,17 @@ char* write_general(std::uint32_t bits, char* out) {
     const int significant = (bit_length(digits ^ word("000000\0\0")) + 7) / 8;
 
     const Form& f = kForms[d.exponent - kLowestExponent];
-    store(out, word("0.000000"));
-    store(out + f.lead, digits);
+    store_eight(out, word("0.000000"));
+    store_eight(out + f.lead, digits);
     out[f.whole] = '.';
-    store(out + f.second, digits >> f.shift);
+    store_eight(out + f.second, digits >> f.shift);
     const int size = kSizes[static_cast<std::size_t>(d.exponent - kLowestExponent)][significant];
     if (f.suffix == 0) {
         return out + size;  // the fixed forms, nearly every value a session shows
     }
     const auto magnitude = static_cast<std::uint32_t>(d.exponent < 0 ? -d.exponent : d.exponent);
     const std::uint32_t suffix = 'e' | (d.exponent < 0 ? '-' : '+') << 8 | std::uint32_t{kPairs[magnitude]} << 16;
-    store(out + size, suffix);
+    store_eight(out + size, suffix);
     return out + size + f.suffix;
 }
 

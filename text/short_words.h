@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/eight_bytes.h"
 #include "text/numbers.h"
 
 // The words a session types most, read from one 8-byte load: up to seven
@@ -25,16 +26,6 @@ enum class Short : std::uint8_t {
     value,     // its value, as read_real gives it
     own_text,  // that, and the word is its value's "%g" text, now in `text`
 };
-
-// The eight bytes from `at`, the first in the low byte on any byte order.
-inline std::uint64_t load_eight(const char* at) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, at, sizeof bytes);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    bytes = __builtin_bswap64(bytes);
-#endif
-    return bytes;
-}
 
 namespace short_words {
 
@@ -145,12 +136,7 @@ inline Short read_short(std::uint64_t bytes, std::size_t size, float& value, Tex
     const std::size_t shown = size - trimmed - (points != 0 && trimmed == fraction ? 1 : 0);
     // The word's bytes as they lay, then the tab over the first dropped
     // or the separator (what lies past the tab is no text's).
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    const std::uint64_t stored = __builtin_bswap64(bytes);
-#else
-    const std::uint64_t stored = bytes;
-#endif
-    std::memcpy(text.chars.data(), &stored, sizeof stored);
+    store_eight(text.chars.data(), bytes);
     text.chars[shown] = '\t';
     text.size = static_cast<std::uint8_t>(shown);
     return Short::own_text;
